@@ -1,0 +1,59 @@
+// TIntPartition: generates the partitions of a positive integer, all of them
+// or those with exactly k parts, reporting each to a callback as it is formed,
+// and counts p(n) and p(n, k) without enumerating.
+//
+// Example, the reports of Generate(6, 0, ...) in order:
+//   6; 5 1; 4 2; 4 1 1; 3 3; 3 2 1; 3 1 1 1; 2 2 2; 2 2 1 1; 2 1 1 1 1; 1 1 1 1 1 1
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Called once per reported partition; true continues, false stops. The
+// callback reads Parts, PartCount and PartitionCount of the engine. An empty
+// function is "unassigned".
+using TPartitionEvent = std::function<bool()>;
+
+// Work table of CountExactly: rows of 64-bit counts.
+using NTableArray = std::vector<std::vector<std::int64_t>>;
+
+// Count returned when p(n) or p(n, k) does not fit in a signed 64-bit integer.
+inline constexpr std::int64_t PartitionCountTooLarge = INT64_MAX;
+
+class TIntPartition {
+  public:
+    std::vector<std::int32_t> Work;  // working partition, non-increasing, Work[0..LastIndex]
+    std::int32_t Target = 0;         // n
+    bool AllSizes = false;           // true when every partition is reported (k = 0)
+    std::int32_t LastIndex = 0;      // index of the last part of Work
+    std::int32_t LastBig = 0;        // index of the last part of Work greater than 1
+    TPartitionEvent OnPartition;     // may be unassigned
+    std::vector<std::int32_t> Parts; // the partition being reported, Parts[0..PartCount-1]
+    std::int32_t PartCount = 0;      // on entry k; while reporting, the parts of Parts
+    std::int64_t PartitionCount = 0; // reports so far (or the last count computed)
+
+    // Reports the partitions of n (k = 0: all; k >= 1: those with exactly k
+    // parts) in reverse lexicographic order of their non-increasing parts,
+    // each the moment it is formed. A false answer stops the enumeration,
+    // except at the first report ([n] itself), whose answer is ignored.
+    // n <= 0 or k < 0: nothing is reported and PartitionCount is 0.
+    // Cost: O(1) amortised per partition formed, plus a copy per report.
+    void Generate(std::int32_t n, std::int32_t k, TPartitionEvent Callback);
+
+    // p(n) when k = 0, else p(n, k); also stored in PartitionCount.
+    std::int64_t CountPartitions(std::int32_t n, std::int32_t k);
+    // p(n), by Euler's pentagonal recurrence. p(0) = 1; n < 0 gives 0;
+    // PartitionCountTooLarge beyond 64 bits (n above 405).
+    std::int64_t CountAll(std::int32_t n);
+    // p(n, k), the partitions of n into exactly k parts. p(0, 0) = 1; negative
+    // arguments give 0; PartitionCountTooLarge beyond 64 bits.
+    std::int64_t CountExactly(std::int32_t n, std::int32_t k);
+};
+
+// The program's one generator, made by StartPartitions() and released by
+// StopPartitions().
+extern TIntPartition* Partitioner;
+
+void StartPartitions();
+void StopPartitions();

@@ -1,0 +1,93 @@
+// TComboSet: steps in place through the selections of R values out of 1..N,
+// combinations, arrangements, tuples and combinations with repetition, each
+// kind in a fixed order, and counts them.
+//
+// Example, N = 4 and R = 2:
+//   skLexCombinations    12 13 14 23 24 34
+//   skLexPermutations    12 13 14 21 23 24 31 32 34 41 42 43
+//   skColexCombinations  12 13 23 14 24 34
+//   skLexMultisets       11 12 13 14 22 23 24 33 34 44
+//
+// Use: Configure(R, N, kind); then while (Advance()) read Chosen[1..R].
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum TSelectionKind : std::uint8_t {
+    skLexCombinations = 0,      // R-subsets, lexicographic; C(N, R)
+    skLexPermutations = 1,      // arrangements of R distinct values, lexicographic; R! C(N, R)
+    skRevLexCombinations = 2,   // as 0, reverse lexicographic
+    skRevLexPermutations = 3,   // as 1, reverse lexicographic
+    skColexCombinations = 4,    // as 0, colexicographic (compared from the last position)
+    skRevColexCombinations = 5, // as 0, reverse colexicographic
+    skLexTuples = 6,            // every value at every position, lexicographic; N^R
+    skLexTuplesAlt = 7,         // same as 6
+    skRevLexTuples = 8,         // as 6, reverse lexicographic
+    skLexMultisets = 9,         // non-decreasing sequences, lexicographic; C(N + R - 1, R)
+    skLexMultisetsAlt = 10,     // same as 9
+    skRevLexMultisets = 11,     // as 9, reverse lexicographic
+};
+// Codes 12..255 are accepted by Configure and yield nothing.
+
+// Largest N for the kinds that index Taken by value (all but 0, 2, 4, 5), and
+// the largest R for every kind, so that Chosen[R + 1] exists as a sentinel.
+inline constexpr std::uint16_t MaxN = 600;
+inline constexpr std::size_t SelectionSlots = 602;
+
+// Count reported when the true number of selections does not fit in a signed
+// 64-bit integer.
+inline constexpr std::int64_t CountTooLarge = INT64_MAX;
+
+// Where the engine's one user message goes ("Values for N, R, and selected
+// type exceed max values"). Standard error unless the program sets it.
+using TSelectionMessageHook = std::function<void(const std::string&)>;
+extern TSelectionMessageHook SelectionMessageHook;
+
+class TComboSet {
+  public:
+    std::uint16_t N = 0;   // size of the value set {1..N}
+    std::uint16_t R = 0;   // number of positions in a selection
+    std::int64_t Total = 0; // number of selections of the configured kind
+    std::uint8_t Kind = 0; // TSelectionKind code
+    // Taken[v] = 1 while value v is used by the current arrangement (kinds 1, 3).
+    std::array<std::int64_t, SelectionSlots> Taken{};
+    // Chosen[1..R] is the current selection; Chosen[0] and Chosen[R + 1] stay 0.
+    std::array<std::int64_t, SelectionSlots> Chosen{};
+
+    // Note the order: R first, then N. N = 0 becomes 1; N above 600 becomes
+    // 600 except for the combination kinds 0, 2, 4, 5. R = 0 becomes 1; R
+    // above N becomes N except for kinds 6..11; R above 600 becomes 600.
+    // Sets the preparatory state (not a selection) and Total. If the count
+    // overflows extended precision, reports the limit message and leaves
+    // N = R = Total = 0, after which Advance answers false.
+    void Configure(std::uint16_t R, std::uint16_t N, std::uint8_t Kind);
+
+    // Steps to the next selection in place; true when Chosen[1..R] holds a
+    // new one, false once the kind is exhausted (and on every later call
+    // until the next Configure). Allocates nothing.
+    bool Advance();
+
+    // Number of selections of a kind (see TSelectionKind); CountTooLarge when
+    // it exceeds the signed 64-bit range. Throws std::overflow_error when the
+    // extended-precision binomial itself overflows.
+    static std::int64_t CountSelections(std::uint16_t R, std::uint16_t N, std::uint8_t Kind);
+    // n! for 2 <= n <= 20; 1 for every other n.
+    static std::int64_t Factorial(std::int64_t n);
+    // n choose k, exact; 1 when n <= k; CountTooLarge beyond 64 bits; throws
+    // std::overflow_error when the extended-precision product overflows.
+    static std::int64_t Binomial(std::int64_t k, std::int64_t n);
+    // N^R, exact; CountTooLarge beyond 64 bits.
+    static std::int64_t PowerCount(std::int64_t R, std::int64_t N);
+
+  private:
+    bool Exhausted = true; // set by a false answer, cleared by Configure
+};
+
+// The program's one enumerator, made by StartSelection(); it lives until the
+// process ends.
+extern TComboSet* Selector;
+
+void StartSelection();
