@@ -1,0 +1,359 @@
+// Tests of TPrimes (the prime table, IsPrime, NextPrime, FindInTable) and of
+// StartPrimes/StopPrimes, checked against a sieve and trial division written
+// here and against published values.
+#include "Primes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using i64 = std::int64_t;
+
+constexpr i64 Int64Max = std::numeric_limits<i64>::max();
+constexpr i64 Int64Min = std::numeric_limits<i64>::min();
+
+// Published values: pi(10^6) = 78498 and 1000003 is the first prime above
+// 10^6, so the table holds 78499 primes and 1000003 is its top.
+constexpr std::int32_t TopSlot = 78499;
+constexpr i64 Top = 1000003;
+constexpr i64 LargestPrime64 = 9223372036854775783; // 2^63 - 25
+
+// Every n up to this bound is checked against the reference sieve.
+constexpr i64 SieveBound = 3000000;
+
+// Reference 1: a plain sieve of Eratosthenes; true at n when n is prime, 0..SieveBound.
+const std::vector<bool>& ReferenceSieve() {
+    static const std::vector<bool> prime = [] {
+        std::vector<bool> p(SieveBound + 1, true);
+        p[0] = p[1] = false;
+        for (i64 i = 2; i * i <= SieveBound; ++i)
+            if (p[i])
+                for (i64 j = i * i; j <= SieveBound; j += i)
+                    p[j] = false;
+        return p;
+    }();
+    return prime;
+}
+
+bool SievePrime(i64 n) { return n >= 0 && ReferenceSieve()[static_cast<std::size_t>(n)]; }
+
+// The primes up to and including Top, from the reference sieve.
+const std::vector<i64>& ReferenceTablePrimes() {
+    static const std::vector<i64> primes = [] {
+        std::vector<i64> v;
+        for (i64 n = 2; n <= Top; ++n)
+            if (SievePrime(n))
+                v.push_back(n);
+        return v;
+    }();
+    return primes;
+}
+
+// Reference 2: trial division by 2, 3 and 6k +- 1. Cost about sqrt(n) / 3.
+bool ReferenceIsPrime(i64 n) {
+    if (n < 2)
+        return false;
+    if (n < 4)
+        return true;
+    if (n % 2 == 0 || n % 3 == 0)
+        return false;
+    for (i64 f = 5; f <= n / f; f += 6)
+        if (n % f == 0 || n % (f + 2) == 0)
+            return false;
+    return true;
+}
+
+i64 ReferenceNextPrime(i64 n) {
+    do
+        ++n;
+    while (!ReferenceIsPrime(n));
+    return n;
+}
+
+// One table for all the tests; it is read-only after construction.
+const TPrimes& Table() {
+    static const TPrimes table;
+    return table;
+}
+
+// --- The table -------------------------------------------------------------
+
+TEST(PrimeTableTest, HoldsEveryPrimeUpToTheFirstAboveAMillion) {
+    const TPrimes& t = Table();
+    ASSERT_EQ(t.PrimeCount, TopSlot);
+    ASSERT_EQ(t.PrimeList.size(), static_cast<std::size_t>(t.PrimeCount) + 1);
+    EXPECT_EQ(t.PrimeList[0], -1);
+    EXPECT_EQ(t.PrimeList[1], 2);
+    EXPECT_EQ(t.PrimeList[2], 3);
+    EXPECT_EQ(t.PrimeList[3], 5);
+    EXPECT_EQ(t.PrimeList[4], 7);
+    EXPECT_EQ(t.PrimeList[t.PrimeCount], Top);
+
+    const std::vector<i64> held(t.PrimeList.begin() + 1, t.PrimeList.end());
+    EXPECT_TRUE(held == ReferenceTablePrimes()) << "PrimeList[1..] differs from the sieve";
+}
+
+TEST(PrimeTableTest, StartAndStopManageTheGlobalTable) {
+    StopPrimes();
+    ASSERT_EQ(PrimeTable, nullptr);
+
+    StartPrimes();
+    ASSERT_NE(PrimeTable, nullptr);
+    EXPECT_EQ(PrimeTable->PrimeCount, TopSlot);
+    const TPrimes* first = PrimeTable;
+    StartPrimes(); // a second start keeps the table it has
+    EXPECT_EQ(PrimeTable, first);
+
+    StopPrimes();
+    EXPECT_EQ(PrimeTable, nullptr);
+    StopPrimes(); // stopping twice is harmless
+    EXPECT_EQ(PrimeTable, nullptr);
+}
+
+struct FindCase {
+    const char* name;
+    i64 n;
+    bool found;
+    std::int32_t index;
+};
+
+TEST(PrimeTableTest, FindInTableNamedCases) {
+    const std::array<FindCase, 15> cases{{
+        {"most negative", Int64Min, false, 1},
+        {"the sentinel's value -1", -1, false, 1},
+        {"zero", 0, false, 1},
+        {"one", 1, false, 1},
+        {"two, the first prime", 2, true, 1},
+        {"three", 3, true, 2},
+        {"four, between 3 and 5", 4, false, 3},
+        {"seven", 7, true, 4},
+        {"49, 53 is the 16th prime", 49, false, 16},
+        {"999983, largest prime below 10^6", 999983, true, TopSlot - 1},
+        {"one million", 1000000, false, TopSlot},
+        {"the top", Top, true, TopSlot},
+        {"just above the top", Top + 1, false, TopSlot + 1},
+        {"1000033, the next prime, not held", 1000033, false, TopSlot + 1},
+        {"most positive", Int64Max, false, TopSlot + 1},
+    }};
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t index = -7;
+        EXPECT_EQ(Table().FindInTable(c.n, index), c.found);
+        EXPECT_EQ(index, c.index);
+    }
+}
+
+TEST(PrimeTableTest, FindInTableAgreesWithTheSieveForEveryN) {
+    const std::vector<i64>& primes = ReferenceTablePrimes();
+    int failures = 0;
+    for (i64 n = -3; n <= Top + 3 && failures < 10; ++n) {
+        const auto it = std::lower_bound(primes.begin(), primes.end(), n);
+        const bool found = it != primes.end() && *it == n;
+        const auto slot = static_cast<std::int32_t>(it - primes.begin()) + 1;
+        std::int32_t index = -7;
+        const bool got = Table().FindInTable(n, index);
+        if (got != found || index != slot) {
+            ADD_FAILURE() << "n = " << n << ": got (" << got << ", " << index << "), expected ("
+                          << found << ", " << slot << ")";
+            ++failures;
+        }
+    }
+}
+
+// --- IsPrime ---------------------------------------------------------------
+
+TEST(PrimesTest, IsPrimeAgreesWithASieveUpToThreeMillion) {
+    int failures = 0;
+    for (i64 n = -100; n <= SieveBound && failures < 10; ++n) {
+        if (Table().IsPrime(n) != SievePrime(n)) {
+            ADD_FAILURE() << "IsPrime(" << n << ") should be " << SievePrime(n);
+            ++failures;
+        }
+    }
+}
+
+struct PrimalityCase {
+    const char* name;
+    i64 n;
+    bool prime;
+};
+
+// Published values. Those small enough are also confirmed by trial division.
+TEST(PrimesTest, IsPrimeKnownValues) {
+    const std::array<PrimalityCase, 16> cases{{
+        {"most negative", Int64Min, false},
+        {"minus two", -2, false},
+        {"zero", 0, false},
+        {"one", 1, false},
+        {"two", 2, true},
+        {"49 = 7^2", 49, false},
+        {"the top", Top, true},
+        {"top squared", Top * Top, false},
+        {"top times 1000033", Top * 1000033, false},
+        {"999983 squared", i64{999983} * 999983, false},
+        {"999999937, largest prime below 10^9", 999999937, true},
+        {"2^31 - 1, a Mersenne prime", 2147483647, true},
+        {"4294967311, first prime above 2^32", 4294967311, true},
+        {"10^12 + 39, first prime above 10^12", 1000000000039, true},
+        {"2^63 - 1 = 7^2 * 73 * 127 * 337 * 92737 * 649657", Int64Max, false},
+        {"2^63 - 2, even", Int64Max - 1, false},
+    }};
+    for (const PrimalityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Table().IsPrime(c.n), c.prime) << "n = " << c.n;
+        if (c.n < i64{1000000000000000}) {
+            EXPECT_EQ(ReferenceIsPrime(c.n), c.prime) << "the case itself is wrong";
+        }
+    }
+}
+
+struct SampleRange {
+    const char* name;
+    i64 lo, hi;
+    int count;
+};
+
+TEST(PrimesTest, IsPrimeAgreesWithTrialDivisionOnRandomOddNumbers) {
+    const std::array<SampleRange, 4> ranges{{
+        {"seven to nine digits", SieveBound, 1000000000, 3000},
+        {"up to 10^12, the table's reach", 1000000000, 1000000000000, 1000},
+        {"10^12 to 10^14, past the table", 1000000000000, 100000000000000, 300},
+        {"10^14 to 10^15", 100000000000000, 1000000000000000, 60},
+    }};
+    std::mt19937_64 rng(20240611);
+    for (const SampleRange& r : ranges) {
+        SCOPED_TRACE(r.name);
+        std::uniform_int_distribution<i64> pick(r.lo, r.hi);
+        int primes = 0;
+        for (int k = 0; k < r.count; ++k) {
+            const i64 n = pick(rng) | 1;
+            const bool expected = ReferenceIsPrime(n);
+            primes += expected;
+            ASSERT_EQ(Table().IsPrime(n), expected) << "n = " << n;
+        }
+        EXPECT_GT(primes, 0) << "the sample held no prime";
+    }
+}
+
+// Squares and products of primes that are not in the table, one for each
+// residue class of the wheel mod 30: the divisor can only be found by the
+// wheel, and the square p^2 has its divisor exactly at the square root.
+TEST(PrimesTest, IsPrimeRejectsProductsOfPrimesPastTheTop) {
+    const std::array<i64, 8> residues{1, 7, 11, 13, 17, 19, 23, 29};
+    for (const i64 r : residues) {
+        i64 p = Top + 1;
+        while (p % 30 != r || !ReferenceIsPrime(p))
+            ++p;
+        const i64 q = ReferenceNextPrime(p);
+        SCOPED_TRACE("p = " + std::to_string(p) + " (" + std::to_string(r) + " mod 30), q = " +
+                     std::to_string(q));
+        EXPECT_TRUE(Table().IsPrime(p));
+        EXPECT_FALSE(Table().IsPrime(p * p));
+        EXPECT_FALSE(Table().IsPrime(p * q));
+        EXPECT_FALSE(Table().IsPrime(p * q * 2 + p)); // p * (2q + 1)
+    }
+}
+
+// Around p^2 the square root crosses from one prime to the next; between the
+// top's square and the next square the table alone decides.
+TEST(PrimesTest, IsPrimeAgreesWithTrialDivisionAroundSquaresOfPrimes) {
+    const std::array<i64, 6> roots{999979, 999983, Top, 1000033, 1000037, 1000039};
+    for (const i64 p : roots) {
+        SCOPED_TRACE("p = " + std::to_string(p));
+        for (i64 n = p * p - 150; n <= p * p + 150; ++n)
+            ASSERT_EQ(Table().IsPrime(n), ReferenceIsPrime(n)) << "n = " << n;
+    }
+}
+
+TEST(PrimesTest, IsPrimeRejectsEveryNineDigitPandigital) {
+    std::array<int, 9> digits{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    int tested = 0;
+    do {
+        i64 n = 0;
+        for (const int d : digits)
+            n = n * 10 + d;
+        ASSERT_FALSE(Table().IsPrime(n)) << "n = " << n; // its digits sum to 45
+        ++tested;
+    } while (std::next_permutation(digits.begin(), digits.end()));
+    EXPECT_EQ(tested, 362880);
+}
+
+// --- NextPrime -------------------------------------------------------------
+
+struct NextCase {
+    const char* name;
+    i64 n;
+    i64 next;
+};
+
+TEST(PrimesTest, NextPrimeKnownValues) {
+    const std::array<NextCase, 18> cases{{
+        {"most negative", Int64Min, 2},
+        {"minus one", -1, 2},
+        {"zero", 0, 2},
+        {"one", 1, 2},
+        {"two", 2, 3},
+        {"13, held: the next slot", 13, 17},
+        {"14, absent: the slot above", 14, 17},
+        {"999983", 999983, Top},
+        {"one million", 1000000, Top},
+        {"the top, by upward search", Top, 1000033},
+        {"1000034, even, above the top", 1000034, 1000037},
+        {"10^12", 1000000000000, 1000000000039},
+        {"2^32", 4294967296, 4294967311},
+        {"2^31 - 2", 2147483646, 2147483647},
+        {"the largest 64-bit prime", LargestPrime64, NoNextPrime},
+        {"just above it", LargestPrime64 + 1, NoNextPrime},
+        {"2^63 - 2", Int64Max - 1, NoNextPrime},
+        {"most positive", Int64Max, NoNextPrime},
+    }};
+    for (const NextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Table().NextPrime(c.n), c.next) << "n = " << c.n;
+    }
+}
+
+TEST(PrimesTest, NextPrimeAgreesWithTheSieve) {
+    // Every n from below 2 to a little past the top: table slots, then the
+    // upward search from even, odd and multiple-of-3 starting points.
+    std::vector<i64> primes;
+    for (i64 n = 2; n <= SieveBound; ++n)
+        if (SievePrime(n))
+            primes.push_back(n);
+    int failures = 0;
+    for (i64 n = -10; n <= Top + 100000 && failures < 10; ++n) {
+        const i64 expected = *std::upper_bound(primes.begin(), primes.end(), n);
+        if (Table().NextPrime(n) != expected) {
+            ADD_FAILURE() << "NextPrime(" << n << ") should be " << expected;
+            ++failures;
+        }
+    }
+    // Then prime to prime up to the sieve's end.
+    const auto start = std::upper_bound(primes.begin(), primes.end(), Top + 100000) - 1;
+    for (auto it = start; it + 1 != primes.end(); ++it)
+        ASSERT_EQ(Table().NextPrime(*it), *(it + 1)) << "after " << *it;
+}
+
+TEST(PrimesTest, NextPrimeAgreesWithTrialDivisionAboveTenToTheTwelve) {
+    std::mt19937_64 rng(7013);
+    std::uniform_int_distribution<i64> pick(1000000000000, 100000000000000);
+    for (int k = 0; k < 100; ++k) {
+        const i64 n = pick(rng);
+        SCOPED_TRACE("n = " + std::to_string(n));
+        const i64 next = Table().NextPrime(n);
+        ASSERT_GT(next, n);
+        ASSERT_TRUE(ReferenceIsPrime(next)) << next;
+        for (i64 m = n + 1; m < next; ++m)
+            ASSERT_FALSE(ReferenceIsPrime(m)) << "skipped the prime " << m;
+    }
+}
+
+} // namespace
