@@ -42,7 +42,8 @@ inline constexpr std::size_t SelectionSlots = 602;
 inline constexpr std::int64_t CountTooLarge = INT64_MAX;
 
 // Where the engine's one user message goes ("Values for N, R, and selected
-// type exceed max values"). Standard error unless the program sets it.
+// type exceed max values"). By default the text and a newline go to standard
+// error; an empty hook is skipped.
 using TSelectionMessageHook = std::function<void(const std::string&)>;
 extern TSelectionMessageHook SelectionMessageHook;
 
@@ -60,26 +61,36 @@ class TComboSet {
     // Note the order: R first, then N. N = 0 becomes 1; N above 600 becomes
     // 600 except for the combination kinds 0, 2, 4, 5. R = 0 becomes 1; R
     // above N becomes N except for kinds 6..11; R above 600 becomes 600.
-    // Sets the preparatory state (not a selection) and Total. If the count
-    // overflows extended precision, reports the limit message and leaves
-    // N = R = Total = 0, after which Advance answers false.
+    // Sets the preparatory state (not a selection) and Total. Should the count
+    // overflow extended precision, it leaves N = R = Total = 0 with both
+    // arrays cleared, reports the limit message, and Advance answers false;
+    // with R at most 600 no request reaches that point (C(65535, 600) is about
+    // 10^1483, far inside the long double range), so it is a safeguard only.
     void Configure(std::uint16_t R, std::uint16_t N, std::uint8_t Kind);
 
     // Steps to the next selection in place; true when Chosen[1..R] holds a
     // new one, false once the kind is exhausted (and on every later call
-    // until the next Configure). Allocates nothing.
+    // until the next Configure, and before the first one). Allocates nothing;
+    // a step costs the length of the suffix it changes, plus for the
+    // arrangement kinds a scan of the value flags.
     bool Advance();
 
-    // Number of selections of a kind (see TSelectionKind); CountTooLarge when
-    // it exceeds the signed 64-bit range. Throws std::overflow_error when the
-    // extended-precision binomial itself overflows.
+    // Number of selections of a kind (see TSelectionKind); 0 for codes above
+    // 11; CountTooLarge when it exceeds the signed 64-bit range, which for the
+    // arrangement kinds includes every R above 20 (R! alone passes 2^63).
+    // Throws std::overflow_error when the extended-precision binomial itself
+    // overflows.
     static std::int64_t CountSelections(std::uint16_t R, std::uint16_t N, std::uint8_t Kind);
     // n! for 2 <= n <= 20; 1 for every other n.
     static std::int64_t Factorial(std::int64_t n);
-    // n choose k, exact; 1 when n <= k; CountTooLarge beyond 64 bits; throws
-    // std::overflow_error when the extended-precision product overflows.
+    // n choose k, exact; 1 when n <= k and when k <= 0 (negative k included:
+    // the product over i = 1..k is empty); CountTooLarge beyond 64 bits;
+    // throws std::overflow_error when the extended-precision product
+    // overflows, which only large k and n reach (e.g. k = 30000, n = 65535).
+    // At most about 16400 steps whatever the arguments.
     static std::int64_t Binomial(std::int64_t k, std::int64_t n);
-    // N^R, exact; CountTooLarge beyond 64 bits.
+    // N^R, exact; CountTooLarge beyond 64 bits. N^0 = 1 (0^0 included) and
+    // 0^R = 0 for R > 0; a negative R or N gives 1. At most 63 steps.
     static std::int64_t PowerCount(std::int64_t R, std::int64_t N);
 
   private:
