@@ -37,22 +37,33 @@ class TIntPartition {
     // parts) in reverse lexicographic order of their non-increasing parts,
     // each the moment it is formed. A false answer stops the enumeration,
     // except at the first report ([n] itself), whose answer is ignored.
-    // n <= 0 or k < 0: nothing is reported and PartitionCount is 0.
-    // Cost: O(1) amortised per partition formed, plus a copy per report.
+    // n <= 0 or k < 0: nothing is reported, PartitionCount and PartCount are
+    // 0 and Parts is empty. k > n: nothing is reported, PartitionCount is 0,
+    // Parts is empty and PartCount keeps k; returns at once.
+    // After a run with reports, Parts and PartCount describe the last one.
+    // Every partition of n is formed even when only size k is reported.
+    // Cost: O(1) amortised per partition formed, plus a copy per report;
+    // memory 2n 32-bit slots (Work and Parts).
     void Generate(std::int32_t n, std::int32_t k, TPartitionEvent Callback);
 
-    // p(n) when k = 0, else p(n, k); also stored in PartitionCount.
+    // p(n) when k = 0, else p(n, k) (0 for negative k); also stored in
+    // PartitionCount.
     std::int64_t CountPartitions(std::int32_t n, std::int32_t k);
     // p(n), by Euler's pentagonal recurrence. p(0) = 1; n < 0 gives 0;
-    // PartitionCountTooLarge beyond 64 bits (n above 405).
+    // PartitionCountTooLarge beyond 64 bits (n above 405, answered without
+    // any work). Cost: O(n^1.5), at most about 15,000 steps.
     std::int64_t CountAll(std::int32_t n);
     // p(n, k), the partitions of n into exactly k parts. p(0, 0) = 1; negative
-    // arguments give 0; PartitionCountTooLarge beyond 64 bits.
+    // arguments and k > n give 0; PartitionCountTooLarge beyond 64 bits.
+    // Cost: O(n k) for ordinary sizes. For any arguments, memory stays below
+    // about 2 MB and time below about 5e7 steps (the worst is k = 4 with n
+    // beyond 10^7, where the count leaves 64 bits).
     std::int64_t CountExactly(std::int32_t n, std::int32_t k);
 };
 
-// The program's one generator, made by StartPartitions() and released by
-// StopPartitions().
+// The program's one generator, made by StartPartitions() (all fields zero; a
+// second call keeps the existing one) and released by StopPartitions(), which
+// leaves nullptr behind.
 extern TIntPartition* Partitioner;
 
 void StartPartitions();

@@ -1,0 +1,244 @@
+// TIntPartition: the in-place partition generator, the counts p(n) and
+// p(n, k), and the program's one instance Partitioner.
+#include "IntPartition.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+TIntPartition* Partitioner = nullptr;
+
+namespace {
+
+// 128-bit sums for the pentagonal recurrence; __extension__ keeps -Wpedantic
+// quiet about the GCC/Clang type.
+__extension__ typedef __int128 TWideCount;
+
+// The largest n whose p(n) fits in a signed 64-bit integer: p(405) is about
+// 9.15e18 and p(406) about 9.25e18, just past INT64_MAX (9.22e18).
+constexpr std::int32_t LargestFittingN = 405;
+
+// Tables of p(n, k) up to this many cells are filled in full, the way the
+// recurrence is usually written down; larger requests switch to the bounded
+// methods of CountExactly. 2^18 cells is 2 MB of counts.
+constexpr std::int64_t FullTableCells = std::int64_t{1} << 18;
+
+// Every term of the p(n, k) recurrence is non-negative, so clamping each sum
+// at INT64_MAX yields min(true value, INT64_MAX) exactly: once an operand has
+// been clamped the true sum is at least INT64_MAX anyway.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    return a > PartitionCountTooLarge - b ? PartitionCountTooLarge : a + b;
+}
+
+} // namespace
+
+void TIntPartition::Generate(std::int32_t n, std::int32_t k, TPartitionEvent Callback) {
+    Target = n;
+    AllSizes = (k == 0);
+    OnPartition = std::move(Callback);
+    LastIndex = 0;
+    LastBig = 0;
+    PartitionCount = 0;
+    Parts.clear();
+
+    // Outside the working array's range: nothing to enumerate, and the state
+    // reads as "nothing reported".
+    if (n <= 0 || k < 0) {
+        Work.clear();
+        PartCount = 0;
+        return;
+    }
+    // No partition of n has more than n parts. Returning before the n slots
+    // are allocated keeps Generate(huge n, k > n) free; PartCount keeps the
+    // request, as it does whenever nothing has been reported.
+    PartCount = k;
+    if (k > n) {
+        Work.clear();
+        return;
+    }
+
+    // Slots past the last part must hold 1: the "part equal to 2" step grows
+    // the partition by one part without writing it.
+    Work.assign(static_cast<std::size_t>(n), 1);
+    Work[0] = n;
+    // Every report copies at most n parts; reserving once means no report
+    // reallocates.
+    Parts.reserve(static_cast<std::size_t>(n));
+
+    // PartCount is overwritten by each report, so the requested size is kept
+    // apart for the size test of the loop.
+    const std::int32_t Wanted = k;
+
+    // [n] is the first partition in reverse lexicographic order and the only
+    // one with a single part. The answer to this report is not consulted: a
+    // callback can stop the enumeration from the second report on.
+    if (Wanted <= 1) {
+        PartCount = 1;
+        Parts.assign(1, n);
+        PartitionCount = 1;
+        if (OnPartition) OnPartition();
+    }
+
+    // Successor rule of Zoghbi and Stojmenovic (ZS1): m = LastIndex is the
+    // last part, h = LastBig the last part above 1. Only the tail from h on
+    // changes, which is what makes each step O(1) amortised.
+    std::int32_t* const W = Work.data();
+    while (W[0] != 1) {
+        std::int32_t& m = LastIndex;
+        std::int32_t& h = LastBig;
+        if (W[h] == 2) {
+            // 2 becomes 1 + 1: the new 1 is already in the stale slot m + 1.
+            ++m;
+            W[h] = 1;
+            --h;
+        } else {
+            // Decrease W[h] to r and redistribute the t units it and the
+            // trailing ones held as copies of r, plus a remainder below r.
+            const std::int32_t r = W[h] - 1;
+            std::int32_t t = m - h + 1;
+            W[h] = r;
+            while (t >= r) {
+                ++h;
+                W[h] = r;
+                t -= r;
+            }
+            m = (t == 0) ? h : h + 1;
+            // A remainder of 1 is the stale 1 at m; a larger one is written.
+            if (t > 1) {
+                ++h;
+                W[h] = t;
+            }
+        }
+
+        if (AllSizes || m + 1 == Wanted) {
+            Parts.assign(W, W + m + 1);
+            PartCount = m + 1;
+            ++PartitionCount;
+            if (OnPartition && !OnPartition()) return;
+        }
+    }
+}
+
+std::int64_t TIntPartition::CountPartitions(std::int32_t n, std::int32_t k) {
+    if (k < 0) {
+        PartitionCount = 0;
+    } else if (k == 0) {
+        PartitionCount = CountAll(n);
+    } else {
+        PartitionCount = CountExactly(n, k);
+    }
+    return PartitionCount;
+}
+
+std::int64_t TIntPartition::CountAll(std::int32_t n) {
+    if (n < 0) return 0;
+    // Answered before any table is made, so a huge n costs nothing.
+    if (n > LargestFittingN) return PartitionCountTooLarge;
+
+    // Euler's pentagonal-number recurrence:
+    //   p(i) = sum over j >= 1 of (-1)^(j+1) (p(i - j(3j-1)/2) + p(i - j(3j+1)/2)).
+    // Its partial sums can run past twice p(i - 1), beyond 64 bits for i near
+    // the limit, so the sum is taken in 128 bits; only the results, which fit,
+    // are stored.
+    std::vector<std::int64_t> P(static_cast<std::size_t>(n) + 2, 0);
+    P[0] = 1;
+    P[1] = 1;
+    for (std::int32_t i = 2; i <= n; ++i) {
+        TWideCount Sum = 0;
+        std::int32_t g = 1; // j(3j - 1)/2
+        bool Plus = true;
+        for (std::int32_t j = 1; g < i + 1; ++j) {
+            const std::int32_t gg = g + j; // j(3j + 1)/2
+            TWideCount Term = P[static_cast<std::size_t>(i - g)];
+            if (gg <= i) Term += P[static_cast<std::size_t>(i - gg)];
+            Sum += Plus ? Term : -Term;
+            Plus = !Plus;
+            g += 3 * j + 1;
+        }
+        // Cannot happen below LargestFittingN; kept so that a wrong limit
+        // saturates instead of wrapping.
+        if (Sum > PartitionCountTooLarge) return PartitionCountTooLarge;
+        P[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(Sum);
+    }
+    return P[static_cast<std::size_t>(n)];
+}
+
+std::int64_t TIntPartition::CountExactly(std::int32_t n, std::int32_t k) {
+    if (n < 0 || k < 0) return 0;
+    if (k == 0) return n == 0 ? 1 : 0;
+    if (k > n) return 0;
+
+    const std::size_t Cols = static_cast<std::size_t>(k) + 1;
+
+    // Ordinary sizes: the full table T[i][m] = p(i, m), from
+    //   p(i, m) = p(i - 1, m - 1) + p(i - m, m)
+    // (a partition either has a part 1, removed; or none, and then every part
+    // loses 1). For i < 2m the second term is p(i - m, m) = 0.
+    if ((std::int64_t{n} + 1) * (std::int64_t{k} + 1) <= FullTableCells) {
+        NTableArray T(static_cast<std::size_t>(n) + 1, std::vector<std::int64_t>(Cols, 0));
+        T[0][0] = 1;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const std::size_t I = static_cast<std::size_t>(i);
+            for (std::int32_t m = 1; m <= k; ++m) {
+                const std::size_t M = static_cast<std::size_t>(m);
+                if (m > i) {
+                    T[I][M] = 0;
+                } else if (i < 2 * m) {
+                    T[I][M] = T[I - 1][M - 1];
+                } else {
+                    T[I][M] = SaturatingAdd(T[I - M][M], T[I - 1][M - 1]);
+                }
+            }
+        }
+        return T[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
+    }
+
+    // Large sizes, where the full table would need (n + 1)(k + 1) cells.
+    // Closed forms for the smallest k. They fit: n^2 < 2^62.
+    if (k == 1) return 1;
+    if (k == 2) return n / 2;
+    if (k == 3) return (std::int64_t{n} * n + 6) / 12; // nearest integer to n^2/12
+
+    // Removing one from each part maps the partitions of n into exactly k
+    // parts onto those of n - k into at most k parts. When n - k < k that is
+    // no restriction at all.
+    if (n - k < k) return CountAll(n - k);
+
+    // Now n >= 2k, and p(n, k) is non-decreasing in n (adding 1 to the largest
+    // part is injective), so p(n, k) >= p(2k, k) = p(k), which is too large
+    // once k is beyond LargestFittingN.
+    if (k > LargestFittingN) return PartitionCountTooLarge;
+
+    // The recurrence reaches back at most k rows, so a ring of k + 1 rows
+    // (under 1.3 MB here) replaces the table, and the rows stop as soon as
+    // p(i, k) saturates, since later rows can only be larger. In practice the
+    // cost is bounded by k = 4, which saturates near i = 1.1e7.
+    NTableArray Ring(Cols, std::vector<std::int64_t>(Cols, 0));
+    Ring[0][0] = 1;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        std::vector<std::int64_t>& Row = Ring[static_cast<std::size_t>(i) % Cols];
+        Row[0] = 0; // the slot may still hold row 0's p(0, 0) = 1
+        for (std::int32_t m = 1; m <= k; ++m) {
+            const std::size_t M = static_cast<std::size_t>(m);
+            const std::int64_t Shorter = Ring[static_cast<std::size_t>(i - 1) % Cols][M - 1];
+            if (m > i) {
+                Row[M] = 0;
+            } else if (i < 2 * m) {
+                Row[M] = Shorter;
+            } else {
+                Row[M] = SaturatingAdd(Ring[static_cast<std::size_t>(i - m) % Cols][M], Shorter);
+            }
+        }
+        if (Row[Cols - 1] == PartitionCountTooLarge) return PartitionCountTooLarge;
+    }
+    return Ring[static_cast<std::size_t>(n) % Cols][Cols - 1];
+}
+
+void StartPartitions() {
+    if (!Partitioner) Partitioner = new TIntPartition();
+}
+
+void StopPartitions() {
+    delete Partitioner;
+    Partitioner = nullptr;
+}

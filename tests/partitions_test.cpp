@@ -1,0 +1,617 @@
+// Tests of TIntPartition: the order and content of Generate's reports, its
+// stopping rules, and the counts p(n) and p(n, k), checked against a plain
+// recursive generator, a 128-bit dynamic programme and published values.
+#include "IntPartition.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Allocation meter: while Metering is on, every operator new adds its size to
+// MeteredBytes and a request above MeterCap throws std::bad_alloc instead of
+// touching gigabytes, so a count that allocates per unit of n fails cleanly.
+// The replacements are kept out of line: inlined, GCC pairs the new in the
+// caller with the free in the body and warns of a mismatch.
+namespace {
+std::atomic<bool> Metering{false};
+std::atomic<std::size_t> MeteredBytes{0};
+constexpr std::size_t MeterCap = std::size_t{64} << 20;
+} // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t Size) {
+    if (Metering.load(std::memory_order_relaxed)) {
+        MeteredBytes += Size;
+        if (Size > MeterCap) throw std::bad_alloc();
+    }
+    if (void* Block = std::malloc(Size ? Size : 1)) return Block;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t Size) {
+    return ::operator new(Size);
+}
+[[gnu::noinline]] void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(Size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+[[gnu::noinline]] void* operator new[](std::size_t Size, const std::nothrow_t& Tag) noexcept {
+    return ::operator new(Size, Tag);
+}
+[[gnu::noinline]] void operator delete(void* Block) noexcept {
+    std::free(Block);
+}
+[[gnu::noinline]] void operator delete[](void* Block) noexcept {
+    std::free(Block);
+}
+[[gnu::noinline]] void operator delete(void* Block, std::size_t) noexcept {
+    std::free(Block);
+}
+[[gnu::noinline]] void operator delete[](void* Block, std::size_t) noexcept {
+    std::free(Block);
+}
+[[gnu::noinline]] void operator delete(void* Block, const std::nothrow_t&) noexcept {
+    std::free(Block);
+}
+[[gnu::noinline]] void operator delete[](void* Block, const std::nothrow_t&) noexcept {
+    std::free(Block);
+}
+
+namespace {
+
+using TParts = std::vector<std::int32_t>;
+__extension__ typedef __int128 TBig;
+
+constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t Clamp(TBig Value) {
+    return Value > Max64 ? PartitionCountTooLarge : static_cast<std::int64_t>(Value);
+}
+
+std::string Text(const TParts& Parts) {
+    std::ostringstream Out;
+    for (std::size_t i = 0; i < Parts.size(); ++i)
+        Out << (i ? " " : "") << Parts[i];
+    return Out.str();
+}
+
+TParts Ones(std::int32_t n) {
+    return TParts(static_cast<std::size_t>(n), 1);
+}
+
+// --- Independent references ------------------------------------------------
+
+// Partitions of Rest with parts at most MaxPart, largest first; trying the
+// first part from large to small yields reverse lexicographic order.
+void Descend(std::int32_t Rest, std::int32_t MaxPart, TParts& Prefix, std::vector<TParts>& Out) {
+    if (Rest == 0) {
+        Out.push_back(Prefix);
+        return;
+    }
+    for (std::int32_t First = std::min(Rest, MaxPart); First >= 1; --First) {
+        Prefix.push_back(First);
+        Descend(Rest - First, First, Prefix, Out);
+        Prefix.pop_back();
+    }
+}
+
+// All partitions of n (k = 0) or those with exactly k parts, in order.
+std::vector<TParts> ReferencePartitions(std::int32_t n, std::int32_t k) {
+    std::vector<TParts> All;
+    TParts Prefix;
+    Descend(n, n, Prefix, All);
+    if (k == 0) return All;
+    std::vector<TParts> Sized;
+    for (const TParts& P : All)
+        if (static_cast<std::int32_t>(P.size()) == k) Sized.push_back(P);
+    return Sized;
+}
+
+// Counts far beyond 64 bits only need to stay "too large": the references
+// stop growing at 2^100, which also keeps the 128-bit sums from overflowing.
+constexpr TBig RefCap = TBig{1} << 100;
+TBig Add(TBig a, TBig b) {
+    return std::min(a + b, RefCap);
+}
+
+// q[j] = number of partitions of j into parts of size at most Largest, for
+// j = 0..Limit, by adding one part size at a time (coin-change counting).
+std::vector<TBig> AtMostParts(std::int32_t Largest, std::int32_t Limit) {
+    std::vector<TBig> q(static_cast<std::size_t>(Limit) + 1, 0);
+    q[0] = 1;
+    for (std::int32_t s = 1; s <= Largest; ++s)
+        for (std::int32_t j = s; j <= Limit; ++j)
+            q[j] = Add(q[j], q[j - s]);
+    return q;
+}
+
+// Row[k] = p(n, k) for k = 0..n. By conjugation, partitions of n into exactly
+// k parts correspond to those with largest part k; removing that part leaves a
+// partition of n - k into parts at most k.
+std::vector<TBig> ExactlyRow(std::int32_t n) {
+    std::vector<TBig> Row(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<TBig> q(static_cast<std::size_t>(n) + 1, 0);
+    q[0] = 1;
+    Row[0] = (n == 0) ? 1 : 0;
+    for (std::int32_t s = 1; s <= n; ++s) {
+        for (std::int32_t j = s; j <= n; ++j)
+            q[j] = Add(q[j], q[j - s]);
+        Row[s] = q[n - s];
+    }
+    return Row;
+}
+
+// --- Recording Generate ----------------------------------------------------
+
+struct TReport {
+    TParts Parts;
+    std::int32_t PartCount;
+    std::int64_t PartitionCount;
+};
+
+constexpr std::int32_t Never = std::numeric_limits<std::int32_t>::max();
+
+// Runs Generate(n, k) with a callback that records each report and answers
+// false from its StopFrom-th call on.
+std::vector<TReport> Record(TIntPartition& Engine, std::int32_t n, std::int32_t k,
+                            std::int32_t StopFrom = Never) {
+    std::vector<TReport> Reports;
+    Engine.Generate(n, k, [&] {
+        Reports.push_back({Engine.Parts, Engine.PartCount, Engine.PartitionCount});
+        return static_cast<std::int32_t>(Reports.size()) < StopFrom;
+    });
+    return Reports;
+}
+
+std::vector<TParts> PartsOf(const std::vector<TReport>& Reports) {
+    std::vector<TParts> Out;
+    for (const TReport& R : Reports)
+        Out.push_back(R.Parts);
+    return Out;
+}
+
+// ---------------------------------------------------------------------------
+// Generate
+
+TEST(IntPartitionTest, ReportsTheThirtyPartitionsOfNineInOrder) {
+    const std::vector<TParts> Expected = {{9},
+                                          {8, 1},
+                                          {7, 2},
+                                          {7, 1, 1},
+                                          {6, 3},
+                                          {6, 2, 1},
+                                          {6, 1, 1, 1},
+                                          {5, 4},
+                                          {5, 3, 1},
+                                          {5, 2, 2},
+                                          {5, 2, 1, 1},
+                                          {5, 1, 1, 1, 1},
+                                          {4, 4, 1},
+                                          {4, 3, 2},
+                                          {4, 3, 1, 1},
+                                          {4, 2, 2, 1},
+                                          {4, 2, 1, 1, 1},
+                                          {4, 1, 1, 1, 1, 1},
+                                          {3, 3, 3},
+                                          {3, 3, 2, 1},
+                                          {3, 3, 1, 1, 1},
+                                          {3, 2, 2, 2},
+                                          {3, 2, 2, 1, 1},
+                                          {3, 2, 1, 1, 1, 1},
+                                          {3, 1, 1, 1, 1, 1, 1},
+                                          {2, 2, 2, 2, 1},
+                                          {2, 2, 2, 1, 1, 1},
+                                          {2, 2, 1, 1, 1, 1, 1},
+                                          {2, 1, 1, 1, 1, 1, 1, 1},
+                                          {1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    TIntPartition Engine;
+    const std::vector<TReport> Reports = Record(Engine, 9, 0);
+
+    ASSERT_EQ(Reports.size(), 30u);
+    for (std::size_t i = 0; i < Reports.size(); ++i) {
+        SCOPED_TRACE("report " + std::to_string(i + 1));
+        EXPECT_EQ(Reports[i].Parts, Expected[i]);
+        EXPECT_EQ(Reports[i].PartCount, static_cast<std::int32_t>(Expected[i].size()));
+        EXPECT_EQ(Reports[i].PartitionCount, static_cast<std::int64_t>(i + 1));
+    }
+    EXPECT_EQ(Engine.PartitionCount, 30);
+    EXPECT_EQ(Engine.Parts, Ones(9));
+    EXPECT_EQ(Engine.PartCount, 9);
+}
+
+TEST(IntPartitionTest, ReportsTheRequestedSizeOnly) {
+    struct TCase {
+        const char* Name;
+        std::int32_t n, k;
+        std::vector<TParts> Expected;
+    };
+    const TCase Cases[] = {
+        {"nine into three",
+         9,
+         3,
+         {{7, 1, 1}, {6, 2, 1}, {5, 3, 1}, {5, 2, 2}, {4, 4, 1}, {4, 3, 2}, {3, 3, 3}}},
+        {"nine into one", 9, 1, {{9}}},
+        {"nine into nine", 9, 9, {Ones(9)}},
+        {"nine into eight", 9, 8, {{2, 1, 1, 1, 1, 1, 1, 1}}},
+        {"one, all sizes", 1, 0, {{1}}},
+        {"one into one", 1, 1, {{1}}},
+        {"two, all sizes", 2, 0, {{2}, {1, 1}}},
+        {"six, all sizes",
+         6,
+         0,
+         {{6},
+          {5, 1},
+          {4, 2},
+          {4, 1, 1},
+          {3, 3},
+          {3, 2, 1},
+          {3, 1, 1, 1},
+          {2, 2, 2},
+          {2, 2, 1, 1},
+          {2, 1, 1, 1, 1},
+          Ones(6)}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TIntPartition Engine;
+        const std::vector<TReport> Reports = Record(Engine, C.n, C.k);
+        EXPECT_EQ(PartsOf(Reports), C.Expected);
+        for (std::size_t i = 0; i < Reports.size(); ++i)
+            EXPECT_EQ(Reports[i].PartitionCount, static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(Engine.PartitionCount, static_cast<std::int64_t>(C.Expected.size()));
+    }
+}
+
+TEST(IntPartitionTest, StopsAtTheFirstFalseAfterTheFirstReport) {
+    struct TCase {
+        const char* Name;
+        std::int32_t n, k, StopFrom;
+        std::vector<TParts> Expected;
+    };
+    const TCase Cases[] = {
+        {"false at the third call", 9, 0, 3, {{9}, {8, 1}, {7, 2}}},
+        {"false always: [n] is not stopped by it", 9, 0, 1, {{9}, {8, 1}}},
+        {"false always, one part: [n] only", 9, 1, 1, {{9}}},
+        {"false at the first report of size three", 9, 3, 1, {{7, 1, 1}}},
+        {"false at the third report of size three", 9, 3, 3, {{7, 1, 1}, {6, 2, 1}, {5, 3, 1}}},
+        {"false at the last report: nothing changes",
+         5,
+         0,
+         7,
+         {{5}, {4, 1}, {3, 2}, {3, 1, 1}, {2, 2, 1}, {2, 1, 1, 1}, Ones(5)}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TIntPartition Engine;
+        const std::vector<TReport> Reports = Record(Engine, C.n, C.k, C.StopFrom);
+        EXPECT_EQ(PartsOf(Reports), C.Expected);
+        EXPECT_EQ(Engine.PartitionCount, static_cast<std::int64_t>(C.Expected.size()));
+        EXPECT_EQ(Engine.Parts, C.Expected.back());
+    }
+}
+
+TEST(IntPartitionTest, RunsWithoutACallback) {
+    struct TCase {
+        const char* Name;
+        std::int32_t n, k;
+        std::int64_t Count;
+        TParts Last;
+    };
+    const TCase Cases[] = {
+        {"all sizes", 9, 0, 30, Ones(9)},
+        {"three parts", 9, 3, 7, {3, 3, 3}},
+        {"one part", 9, 1, 1, {9}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TIntPartition Engine;
+        Engine.Generate(C.n, C.k, TPartitionEvent{});
+        EXPECT_EQ(Engine.PartitionCount, C.Count);
+        EXPECT_EQ(Engine.Parts, C.Last);
+        EXPECT_EQ(Engine.PartCount, static_cast<std::int32_t>(C.Last.size()));
+    }
+}
+
+TEST(IntPartitionTest, ReportsNothingForArgumentsWithoutPartitions) {
+    struct TCase {
+        const char* Name;
+        std::int32_t n, k;
+        std::int32_t PartCountAfter; // a request that cannot be met is kept
+    };
+    const TCase Cases[] = {
+        {"n = 0", 0, 0, 0},
+        {"n = 0, k = 1", 0, 1, 0},
+        {"negative n", -5, 0, 0},
+        {"negative k", 9, -1, 0},
+        {"both negative", -5, -1, 0},
+        {"more parts than n", 3, 4, 4},
+        {"far more parts than n", 9, std::numeric_limits<std::int32_t>::max(),
+         std::numeric_limits<std::int32_t>::max()},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TIntPartition Engine;
+        Engine.Generate(9, 0, TPartitionEvent{}); // leave an earlier run behind
+        std::int32_t Calls = 0;
+        Engine.Generate(C.n, C.k, [&] { return ++Calls > 0; });
+        EXPECT_EQ(Calls, 0);
+        EXPECT_EQ(Engine.PartitionCount, 0);
+        EXPECT_TRUE(Engine.Parts.empty());
+        EXPECT_EQ(Engine.PartCount, C.PartCountAfter);
+    }
+}
+
+// The first way the report in Engine fails to be the successor of Prev among
+// the partitions of n, or nullptr.
+const char* Misfit(const TIntPartition& Engine, std::int32_t n, const TParts& Prev,
+                   std::int64_t Seen) {
+    const TParts& P = Engine.Parts;
+    if (Engine.PartitionCount != Seen) return "PartitionCount is not the report number";
+    if (Engine.PartCount != static_cast<std::int32_t>(P.size()) || P.empty())
+        return "PartCount does not match Parts";
+    if (P.back() < 1) return "a part below 1";
+    if (!std::is_sorted(P.rbegin(), P.rend())) return "parts increase";
+    if (std::accumulate(P.begin(), P.end(), std::int64_t{0}) != n) return "parts do not sum to n";
+    if (Seen == 1 && P != TParts{n}) return "the first report is not [n]";
+    if (Seen > 1 && !std::lexicographical_compare(P.begin(), P.end(), Prev.begin(), Prev.end()))
+        return "not below the previous report";
+    return nullptr;
+}
+
+TEST(IntPartitionTest, EveryReportIsAPartitionBelowThePreviousUpToSixty) {
+    const std::vector<TBig> p = AtMostParts(60, 60);
+    TIntPartition Engine;
+    for (std::int32_t n = 1; n <= 60; ++n) {
+        SCOPED_TRACE("n = " + std::to_string(n));
+        TParts Prev;
+        std::int64_t Seen = 0;
+        const char* Failure = nullptr;
+        Engine.Generate(n, 0, [&] {
+            Failure = Misfit(Engine, n, Prev, ++Seen);
+            Prev = Engine.Parts;
+            return Failure == nullptr;
+        });
+        ASSERT_EQ(Failure, nullptr) << Failure << " at [" << Text(Prev) << "]";
+        EXPECT_EQ(Seen, Clamp(p[n]));
+        EXPECT_EQ(Engine.CountAll(n), Seen);
+        EXPECT_EQ(Prev, Ones(n)); // strictly decreasing and complete: ends at 1 + ... + 1
+    }
+}
+
+TEST(IntPartitionTest, MatchesARecursiveGenerator) {
+    TIntPartition Engine;
+    for (std::int32_t n = 1; n <= 22; ++n) {
+        for (std::int32_t k = 0; k <= n + 1; ++k) {
+            SCOPED_TRACE("n = " + std::to_string(n) + ", k = " + std::to_string(k));
+            EXPECT_EQ(PartsOf(Record(Engine, n, k)), ReferencePartitions(n, k));
+        }
+    }
+}
+
+TEST(IntPartitionTest, ReportsOfEachSizeAsManyAsCounted) {
+    TIntPartition Engine;
+    for (std::int32_t n = 1; n <= 40; ++n) {
+        const std::vector<TBig> Row = ExactlyRow(n);
+        for (std::int32_t k = 1; k <= n; ++k) {
+            SCOPED_TRACE("n = " + std::to_string(n) + ", k = " + std::to_string(k));
+            std::int64_t Seen = 0;
+            bool SizesOk = true;
+            Engine.Generate(n, k, [&] {
+                ++Seen;
+                SizesOk = SizesOk && Engine.PartCount == k &&
+                          Engine.Parts.size() == static_cast<std::size_t>(k);
+                return true;
+            });
+            EXPECT_TRUE(SizesOk);
+            EXPECT_EQ(Seen, Clamp(Row[k]));
+            EXPECT_EQ(Engine.CountExactly(n, k), Seen);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Counts
+
+TEST(IntPartitionTest, CountAllKnownValues) {
+    struct TCase {
+        const char* Name;
+        std::int32_t n;
+        std::int64_t Expected;
+    };
+    const TCase Cases[] = {
+        {"p(0)", 0, 1},
+        {"p(1)", 1, 1},
+        {"p(5)", 5, 7},
+        {"p(9)", 9, 30},
+        {"p(100)", 100, 190569292},
+        {"p(200)", 200, 3972999029388},
+        {"negative n", -1, 0},
+        {"most negative n", std::numeric_limits<std::int32_t>::min(), 0},
+        {"p(1000), about 2.4e31", 1000, PartitionCountTooLarge},
+        {"largest n", std::numeric_limits<std::int32_t>::max(), PartitionCountTooLarge},
+    };
+    TIntPartition Engine;
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(Engine.CountAll(C.n), C.Expected);
+    }
+}
+
+TEST(IntPartitionTest, CountAllMatchesTheDpUpToThe64BitLimit) {
+    const std::vector<TBig> p = AtMostParts(410, 410);
+    // Where p(n) leaves 64 bits, found from the reference alone.
+    std::int32_t FirstTooLarge = 0;
+    while (p[FirstTooLarge] <= Max64)
+        ++FirstTooLarge;
+    ASSERT_EQ(FirstTooLarge, 406);
+
+    TIntPartition Engine;
+    for (std::int32_t n = 0; n <= 410; ++n) {
+        SCOPED_TRACE("n = " + std::to_string(n));
+        EXPECT_EQ(Engine.CountAll(n), Clamp(p[n]));
+    }
+    EXPECT_EQ(Engine.CountAll(405), static_cast<std::int64_t>(p[405]));
+    EXPECT_EQ(Engine.CountAll(406), PartitionCountTooLarge);
+}
+
+TEST(IntPartitionTest, CountExactlyKnownValues) {
+    constexpr std::int32_t Big = 2000000000;
+    constexpr std::int32_t Top = std::numeric_limits<std::int32_t>::max();
+    struct TCase {
+        const char* Name;
+        std::int32_t n, k;
+        std::int64_t Expected;
+    };
+    const TCase Cases[] = {
+        {"nine into three", 9, 3, 7},
+        {"nine into nine", 9, 9, 1},
+        {"nine into ten", 9, 10, 0},
+        {"zero into zero", 0, 0, 1},
+        {"five into zero", 5, 0, 0},
+        {"zero into three", 0, 3, 0},
+        {"one into one", 1, 1, 1},
+        {"negative n", -1, 2, 0},
+        {"negative k", 5, -1, 0},
+        {"both negative", -1, -1, 0},
+        {"more parts than n", 3, Top, 0},
+        {"huge n into one", Big, 1, 1},
+        {"huge n into two: floor(n/2)", Big, 2, 1000000000},
+        {"huge n into three: nearest to n^2/12", Big, 3, 333333333333333333},
+        {"huge n into four: about n^3/144", Big, 4, PartitionCountTooLarge},
+        {"huge n into n/2 parts: p(n/2)", Big, Big / 2, PartitionCountTooLarge},
+        {"huge n, n - 300 parts: p(300)", Big, Big - 300, 9253082936723602},
+        {"largest n into n parts", Top, Top, 1},
+        {"largest n into n - 1 parts", Top, Top - 1, 1},
+        {"largest n into n - 2 parts", Top, Top - 2, 2},
+    };
+    TIntPartition Engine;
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(Engine.CountExactly(C.n, C.k), C.Expected);
+    }
+}
+
+TEST(IntPartitionTest, CountExactlyMatchesTheDp) {
+    TIntPartition Engine;
+    // Every cell of a small grid, k beyond n included.
+    for (std::int32_t n = 0; n <= 90; ++n) {
+        const std::vector<TBig> Row = ExactlyRow(n);
+        for (std::int32_t k = 0; k <= n + 2; ++k) {
+            SCOPED_TRACE("n = " + std::to_string(n) + ", k = " + std::to_string(k));
+            EXPECT_EQ(Engine.CountExactly(n, k), k <= n ? Clamp(Row[k]) : 0);
+        }
+    }
+    // Larger n, with values on both sides of 64 bits.
+    for (std::int32_t n : {300, 405, 406, 500, 811, 1000, 3000}) {
+        const std::vector<TBig> Row = ExactlyRow(n);
+        for (std::int32_t k : {1, 2, 3, 4, 7, 50, 150, 200, 300, 405, 406, 499, 500, 800}) {
+            if (k > n) continue;
+            SCOPED_TRACE("n = " + std::to_string(n) + ", k = " + std::to_string(k));
+            EXPECT_EQ(Engine.CountExactly(n, k), Clamp(Row[k]));
+        }
+    }
+    // Large n into few parts, values still within 64 bits.
+    struct TCase {
+        std::int32_t n, k;
+    };
+    for (const TCase C : {TCase{300001, 1}, TCase{300001, 2}, TCase{300001, 3}, TCase{299998, 3},
+                          TCase{1000003, 4}, TCase{100000, 5}, TCase{50001, 6}}) {
+        SCOPED_TRACE("n = " + std::to_string(C.n) + ", k = " + std::to_string(C.k));
+        EXPECT_EQ(Engine.CountExactly(C.n, C.k), Clamp(AtMostParts(C.k, C.n - C.k)[C.n - C.k]));
+    }
+}
+
+TEST(IntPartitionTest, CountExactlySaturatesFromTheFirstTooLargeN) {
+    TIntPartition Engine;
+    for (std::int32_t k : {6, 10, 200, 500}) {
+        SCOPED_TRACE("k = " + std::to_string(k));
+        // p(n, k) = partitions of n - k into parts at most k; grow the range
+        // until it leaves 64 bits.
+        std::vector<TBig> q;
+        std::int32_t j = 0;
+        for (std::int32_t Limit = 1024;; Limit *= 2) {
+            q = AtMostParts(k, Limit);
+            j = 0;
+            while (j <= Limit && q[j] <= Max64)
+                ++j;
+            if (j <= Limit) break;
+        }
+        const std::int32_t FirstTooLarge = k + j;
+        EXPECT_EQ(Engine.CountExactly(FirstTooLarge - 1, k), static_cast<std::int64_t>(q[j - 1]));
+        EXPECT_EQ(Engine.CountExactly(FirstTooLarge, k), PartitionCountTooLarge);
+        EXPECT_EQ(Engine.CountExactly(FirstTooLarge + 1000, k), PartitionCountTooLarge);
+    }
+}
+
+TEST(IntPartitionTest, HugeArgumentsNeedLittleMemory) {
+    constexpr std::int32_t Big = 2000000000;
+    TIntPartition Engine;
+    MeteredBytes = 0;
+    Metering = true;
+    EXPECT_NO_THROW({
+        EXPECT_EQ(Engine.CountAll(Big), PartitionCountTooLarge);
+        EXPECT_EQ(Engine.CountExactly(Big, 2), 1000000000);
+        EXPECT_EQ(Engine.CountExactly(Big, 4), PartitionCountTooLarge);
+        EXPECT_EQ(Engine.CountExactly(Big, 405), PartitionCountTooLarge);
+        EXPECT_EQ(Engine.CountExactly(Big, 406), PartitionCountTooLarge);
+        EXPECT_EQ(Engine.CountExactly(Big, Big / 2 + 1), PartitionCountTooLarge);
+        EXPECT_EQ(Engine.CountPartitions(Big, 0), PartitionCountTooLarge);
+        Engine.Generate(Big, Big + 1, TPartitionEvent{});
+        EXPECT_EQ(Engine.PartitionCount, 0);
+    });
+    Metering = false;
+    EXPECT_LT(MeteredBytes.load(), std::size_t{4} << 20);
+}
+
+TEST(IntPartitionTest, CountPartitionsStoresItsResult) {
+    struct TCase {
+        const char* Name;
+        std::int32_t n, k;
+        std::int64_t Expected;
+    };
+    const TCase Cases[] = {
+        {"all partitions of nine", 9, 0, 30},
+        {"nine into three", 9, 3, 7},
+        {"negative k", 9, -1, 0},
+        {"negative n", -3, 0, 0},
+        {"p(406)", 406, 0, PartitionCountTooLarge},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TIntPartition Engine;
+        Engine.PartitionCount = -7;
+        EXPECT_EQ(Engine.CountPartitions(C.n, C.k), C.Expected);
+        EXPECT_EQ(Engine.PartitionCount, C.Expected);
+    }
+}
+
+TEST(IntPartitionTest, StartAndStopManageTheGlobalInstance) {
+    ASSERT_EQ(Partitioner, nullptr);
+    StartPartitions();
+    ASSERT_NE(Partitioner, nullptr);
+    TIntPartition* const First = Partitioner;
+    EXPECT_TRUE(First->Work.empty());
+    EXPECT_EQ(First->PartCount, 0);
+    EXPECT_EQ(First->PartitionCount, 0);
+    EXPECT_FALSE(First->OnPartition);
+    StartPartitions();
+    EXPECT_EQ(Partitioner, First);
+    EXPECT_EQ(Partitioner->CountPartitions(9, 0), 30);
+    StopPartitions();
+    EXPECT_EQ(Partitioner, nullptr);
+    StopPartitions();
+    EXPECT_EQ(Partitioner, nullptr);
+}
+
+} // namespace
