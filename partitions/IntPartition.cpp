@@ -18,10 +18,12 @@ __extension__ typedef __int128 TWideCount;
 // 9.15e18 and p(406) about 9.25e18, just past INT64_MAX (9.22e18).
 constexpr std::int32_t LargestFittingN = 405;
 
-// Tables of p(n, k) up to this many cells are filled in full, the way the
-// recurrence is usually written down; larger requests switch to the bounded
-// methods of CountExactly. 2^18 cells is 2 MB of counts.
+// Tables of p(n, k) up to this many 64-bit cells are filled in full, the way
+// the recurrence is usually written down; larger requests switch to the
+// bounded methods of CountExactly. A row's own vector header is counted as 3
+// cells, so that tall narrow tables (k = 1, 2) stay as small: 2 MB in all.
 constexpr std::int64_t FullTableCells = std::int64_t{1} << 18;
+constexpr std::int64_t RowHeaderCells = 3;
 
 // Every term of the p(n, k) recurrence is non-negative, so clamping each sum
 // at INT64_MAX yields min(true value, INT64_MAX) exactly: once an operand has
@@ -137,9 +139,9 @@ std::int64_t TIntPartition::CountAll(std::int32_t n) {
 
     // Euler's pentagonal-number recurrence:
     //   p(i) = sum over j >= 1 of (-1)^(j+1) (p(i - j(3j-1)/2) + p(i - j(3j+1)/2)).
-    // Its partial sums can run past twice p(i - 1), beyond 64 bits for i near
-    // the limit, so the sum is taken in 128 bits; only the results, which fit,
-    // are stored.
+    // Its first term alone, p(i - 1) + p(i - 2), leaves 64 bits for i near the
+    // limit, so the sum is taken in 128 bits; only the results, which fit, are
+    // stored.
     std::vector<std::int64_t> P(static_cast<std::size_t>(n) + 2, 0);
     P[0] = 1;
     P[1] = 1;
@@ -174,7 +176,7 @@ std::int64_t TIntPartition::CountExactly(std::int32_t n, std::int32_t k) {
     //   p(i, m) = p(i - 1, m - 1) + p(i - m, m)
     // (a partition either has a part 1, removed; or none, and then every part
     // loses 1). For i < 2m the second term is p(i - m, m) = 0.
-    if ((std::int64_t{n} + 1) * (std::int64_t{k} + 1) <= FullTableCells) {
+    if ((std::int64_t{n} + 1) * (std::int64_t{k} + 1 + RowHeaderCells) <= FullTableCells) {
         NTableArray T(static_cast<std::size_t>(n) + 1, std::vector<std::int64_t>(Cols, 0));
         T[0][0] = 1;
         for (std::int32_t i = 1; i <= n; ++i) {
@@ -193,7 +195,7 @@ std::int64_t TIntPartition::CountExactly(std::int32_t n, std::int32_t k) {
         return T[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
     }
 
-    // Large sizes, where the full table would need (n + 1)(k + 1) cells.
+    // Large sizes, where the full table would exceed FullTableCells.
     // Closed forms for the smallest k. They fit: n^2 < 2^62.
     if (k == 1) return 1;
     if (k == 2) return n / 2;

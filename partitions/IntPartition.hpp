@@ -56,7 +56,7 @@ class TIntPartition {
     // p(n, k), the partitions of n into exactly k parts. p(0, 0) = 1; negative
     // arguments and k > n give 0; PartitionCountTooLarge beyond 64 bits.
     // Cost: O(n k) for ordinary sizes. For any arguments, memory stays below
-    // about 2 MB and time below about 5e7 steps (the worst is k = 4 with n
+    // about 3 MB and time below about 5e7 steps (the worst is k = 4 with n
     // beyond 10^7, where the count leaves 64 bits).
     std::int64_t CountExactly(std::int32_t n, std::int32_t k);
 };
