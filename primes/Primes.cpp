@@ -99,17 +99,15 @@ bool TPrimes::IsPrime(std::int64_t n) const {
     // taken of a positive number.
     const std::int64_t s = TruncSqrt(n);
 
-    // A prime is tested for division before it is compared with s, so that a
-    // prime equal to s (n its square) is still caught.
+    // Each prime is tried as a divisor before it is compared with s, so the
+    // first prime above s is tried too. That costs one division and cannot
+    // give a wrong answer: a divisor above s means n is composite anyway.
     for (std::int32_t i = 1; i <= PrimeCount; ++i) {
         const std::int64_t p = PrimeList[i];
-        if (n % p == 0)
-            return false;
-        if (p > s)
-            return true;
+        if (n % p == 0) return false;
+        if (p > s) return true;
     }
-    if (top >= s)
-        return true;
+    if (top >= s) return true;
 
     // Past the table, only numbers coprime to 30 can be prime divisors. Start
     // the wheel at d = 13 mod 30, at or below the top, so that no candidate
@@ -124,16 +122,12 @@ bool TPrimes::IsPrime(std::int64_t n) const {
     // few candidates above s be tried; such a candidate can divide n only if
     // n is composite, because it is far smaller than n itself.
     for (;;) {
-        if (n % (d + 4) == 0 || n % (d + 6) == 0 || n % (d + 10) == 0)
-            return false;
-        if (d + 16 > s)
-            return true;
+        if (n % (d + 4) == 0 || n % (d + 6) == 0 || n % (d + 10) == 0) return false;
+        if (d + 16 > s) return true;
         if (n % (d + 16) == 0 || n % (d + 18) == 0 || n % (d + 24) == 0 || n % (d + 28) == 0)
             return false;
-        if (d + 30 > s)
-            return true;
-        if (n % (d + 30) == 0)
-            return false;
+        if (d + 30 > s) return true;
+        if (n % (d + 30) == 0) return false;
         d += 30;
     }
 }
@@ -144,53 +138,43 @@ std::int64_t TPrimes::NextPrime(std::int64_t n) const {
         // Found: the next slot; absent: Index already is the slot of the
         // first prime above n. Either way the slot is at most PrimeCount.
         std::int32_t Index;
-        if (FindInTable(n, Index))
-            return PrimeList[Index + 1];
+        if (FindInTable(n, Index)) return PrimeList[Index + 1];
         return PrimeList[Index];
     }
 
-    if (n >= LargestPrime64)
-        return NoNextPrime;
+    if (n >= LargestPrime64) return NoNextPrime;
 
     // The search below visits candidates in ascending order and
     // LargestPrime64 is one of them, so it stops at or before that prime;
     // the explicit checks before each step only make that visible.
     std::int64_t c = (n % 2 != 0) ? n + 2 : n + 1;
-    if (IsPrime(c))
-        return c;
+    if (IsPrime(c)) return c;
 
     // Odd candidates up to the next odd multiple of 3.
     while (c % 3 != 0) {
-        if (c > LargestPrime64 - 2)
-            return NoNextPrime;
+        if (c > LargestPrime64 - 2) return NoNextPrime;
         c += 2;
-        if (IsPrime(c))
-            return c;
+        if (IsPrime(c)) return c;
     }
 
     // c is an odd multiple of 3, so c = 3 mod 6. The candidates c + 2,
     // c + 4, c + 8, c + 10, c + 14, ... are the numbers = 5 or 1 mod 6 above
     // it: a step of 2 onto the first, then steps of 2 and 4 in turn (2 from
     // a number = 5 mod 6, 4 from a number = 1 mod 6).
-    if (c > LargestPrime64 - 2)
-        return NoNextPrime;
+    if (c > LargestPrime64 - 2) return NoNextPrime;
     c += 2;
-    if (IsPrime(c))
-        return c;
+    if (IsPrime(c)) return c;
     std::int64_t step = 2;
     for (;;) {
-        if (c > LargestPrime64 - step)
-            return NoNextPrime;
+        if (c > LargestPrime64 - step) return NoNextPrime;
         c += step;
-        if (IsPrime(c))
-            return c;
+        if (IsPrime(c)) return c;
         step = 6 - step;
     }
 }
 
 void StartPrimes() {
-    if (PrimeTable == nullptr)
-        PrimeTable = new TPrimes();
+    if (PrimeTable == nullptr) PrimeTable = new TPrimes();
 }
 
 void StopPrimes() {

@@ -43,15 +43,16 @@ const std::vector<bool>& ReferenceSieve() {
     return prime;
 }
 
-bool SievePrime(i64 n) { return n >= 0 && ReferenceSieve()[static_cast<std::size_t>(n)]; }
+bool SievePrime(i64 n) {
+    return n >= 0 && ReferenceSieve()[static_cast<std::size_t>(n)];
+}
 
 // The primes up to and including Top, from the reference sieve.
 const std::vector<i64>& ReferenceTablePrimes() {
     static const std::vector<i64> primes = [] {
         std::vector<i64> v;
         for (i64 n = 2; n <= Top; ++n)
-            if (SievePrime(n))
-                v.push_back(n);
+            if (SievePrime(n)) v.push_back(n);
         return v;
     }();
     return primes;
@@ -59,15 +60,11 @@ const std::vector<i64>& ReferenceTablePrimes() {
 
 // Reference 2: trial division by 2, 3 and 6k +- 1. Cost about sqrt(n) / 3.
 bool ReferenceIsPrime(i64 n) {
-    if (n < 2)
-        return false;
-    if (n < 4)
-        return true;
-    if (n % 2 == 0 || n % 3 == 0)
-        return false;
+    if (n < 2) return false;
+    if (n < 4) return true;
+    if (n % 2 == 0 || n % 3 == 0) return false;
     for (i64 f = 5; f <= n / f; f += 6)
-        if (n % f == 0 || n % (f + 2) == 0)
-            return false;
+        if (n % f == 0 || n % (f + 2) == 0) return false;
     return true;
 }
 
@@ -253,8 +250,8 @@ TEST(PrimesTest, IsPrimeRejectsProductsOfPrimesPastTheTop) {
         while (p % 30 != r || !ReferenceIsPrime(p))
             ++p;
         const i64 q = ReferenceNextPrime(p);
-        SCOPED_TRACE("p = " + std::to_string(p) + " (" + std::to_string(r) + " mod 30), q = " +
-                     std::to_string(q));
+        SCOPED_TRACE("p = " + std::to_string(p) + " (" + std::to_string(r) +
+                     " mod 30), q = " + std::to_string(q));
         EXPECT_TRUE(Table().IsPrime(p));
         EXPECT_FALSE(Table().IsPrime(p * p));
         EXPECT_FALSE(Table().IsPrime(p * q));
@@ -284,6 +281,18 @@ TEST(PrimesTest, IsPrimeRejectsEveryNineDigitPandigital) {
         ++tested;
     } while (std::next_permutation(digits.begin(), digits.end()));
     EXPECT_EQ(tested, 362880);
+}
+
+// The square of the largest prime whose square fits in 64 bits: its only
+// divisor is the last candidate the wheel reaches, near 3.04e9 (about 8e8
+// divisions, two seconds under the sanitizers).
+TEST(PrimesTest, IsPrimeRejectsTheLargestSquareOfAPrime) {
+    i64 p = 3037000499; // floor(sqrt(2^63 - 1))
+    ASSERT_LE(p, Int64Max / p);
+    ASSERT_GT(p + 1, Int64Max / (p + 1));
+    while (!ReferenceIsPrime(p))
+        --p;
+    EXPECT_FALSE(Table().IsPrime(p * p)) << p << " squared";
 }
 
 // --- NextPrime -------------------------------------------------------------
@@ -321,13 +330,18 @@ TEST(PrimesTest, NextPrimeKnownValues) {
     }
 }
 
+// 2^63 - 25 is the largest prime below 2^63 (published); finding it costs one
+// full trial division near the top of the range.
+TEST(PrimesTest, NextPrimeReachesTheLargest64BitPrime) {
+    EXPECT_EQ(Table().NextPrime(LargestPrime64 - 1), LargestPrime64);
+}
+
 TEST(PrimesTest, NextPrimeAgreesWithTheSieve) {
     // Every n from below 2 to a little past the top: table slots, then the
     // upward search from even, odd and multiple-of-3 starting points.
     std::vector<i64> primes;
     for (i64 n = 2; n <= SieveBound; ++n)
-        if (SievePrime(n))
-            primes.push_back(n);
+        if (SievePrime(n)) primes.push_back(n);
     int failures = 0;
     for (i64 n = -10; n <= Top + 100000 && failures < 10; ++n) {
         const i64 expected = *std::upper_bound(primes.begin(), primes.end(), n);
