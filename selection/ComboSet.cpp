@@ -13,8 +13,7 @@ TSelectionMessageHook SelectionMessageHook = [](const std::string& Text) {
 TComboSet* Selector = nullptr;
 
 void StartSelection() {
-    if (!Selector)
-        Selector = new TComboSet();
+    if (!Selector) Selector = new TComboSet();
 }
 
 namespace {
@@ -36,23 +35,20 @@ bool IsRepeatingKind(std::uint8_t Kind) {
     return Kind >= skLexTuples && Kind <= skRevLexMultisets;
 }
 
-std::size_t Slot(std::int64_t Value) { return static_cast<std::size_t>(Value); }
+std::size_t Slot(std::int64_t Value) {
+    return static_cast<std::size_t>(Value);
+}
 
 // Smallest v' >= v with T[v'] = 0, or some value above n when none is free.
 // The bound is tested once per five flags: T[n + 1] is never set, so a pass
 // that starts at v <= n stops at n + 1 at the latest and never reads beyond it.
 std::int64_t FreeAtOrAbove(const TSlots& T, std::int64_t v, std::int64_t n) {
     while (v <= n) {
-        if (!T[Slot(v)])
-            return v;
-        if (!T[Slot(v + 1)])
-            return v + 1;
-        if (!T[Slot(v + 2)])
-            return v + 2;
-        if (!T[Slot(v + 3)])
-            return v + 3;
-        if (!T[Slot(v + 4)])
-            return v + 4;
+        if (!T[Slot(v)]) return v;
+        if (!T[Slot(v + 1)]) return v + 1;
+        if (!T[Slot(v + 2)]) return v + 2;
+        if (!T[Slot(v + 3)]) return v + 3;
+        if (!T[Slot(v + 4)]) return v + 4;
         v += 5;
     }
     return v;
@@ -62,16 +58,11 @@ std::int64_t FreeAtOrAbove(const TSlots& T, std::int64_t v, std::int64_t n) {
 // reverse arrangements never set T[0], which bounds a pass the same way.
 std::int64_t FreeAtOrBelow(const TSlots& T, std::int64_t v) {
     while (v >= 1) {
-        if (!T[Slot(v)])
-            return v;
-        if (!T[Slot(v - 1)])
-            return v - 1;
-        if (!T[Slot(v - 2)])
-            return v - 2;
-        if (!T[Slot(v - 3)])
-            return v - 3;
-        if (!T[Slot(v - 4)])
-            return v - 4;
+        if (!T[Slot(v)]) return v;
+        if (!T[Slot(v - 1)]) return v - 1;
+        if (!T[Slot(v - 2)]) return v - 2;
+        if (!T[Slot(v - 3)]) return v - 3;
+        if (!T[Slot(v - 4)]) return v - 4;
         v -= 5;
     }
     return v;
@@ -87,8 +78,7 @@ bool NextLexCombination(TSlots& C, std::int64_t n, std::size_t r) {
     }
     // Only the last combination, n - r + 1..n, starts above n - r; testing it
     // first also keeps the scan below from running past position 1.
-    if (n - static_cast<std::int64_t>(r) < C[1])
-        return false;
+    if (n - static_cast<std::int64_t>(r) < C[1]) return false;
     std::size_t i = r;
     while (C[i] - C[i - 1] == 1)
         --i;
@@ -103,8 +93,7 @@ bool NextRevLexCombination(TSlots& C, std::int64_t n, std::size_t r) {
     std::size_t i = r;
     while (i >= 1 && C[i] - C[i - 1] == 1)
         --i;
-    if (i == 0)
-        return false;
+    if (i == 0) return false;
     --C[i];
     for (std::size_t j = i + 1; j <= r; ++j)
         C[j] = n - static_cast<std::int64_t>(r) + static_cast<std::int64_t>(j);
@@ -112,8 +101,7 @@ bool NextRevLexCombination(TSlots& C, std::int64_t n, std::size_t r) {
 }
 
 bool NextColexCombination(TSlots& C, std::int64_t n, std::size_t r) {
-    if (n - static_cast<std::int64_t>(r) < C[1])
-        return false;
+    if (n - static_cast<std::int64_t>(r) < C[1]) return false;
     // Reset the packed prefix to 1..i - 1 and raise the first position that
     // has room below its right neighbour; C[r + 1] = 0 stops the scan at r.
     std::size_t i = 1;
@@ -126,8 +114,7 @@ bool NextColexCombination(TSlots& C, std::int64_t n, std::size_t r) {
 }
 
 bool NextRevColexCombination(TSlots& C, std::size_t r) {
-    if (C[r] <= static_cast<std::int64_t>(r))
-        return false;
+    if (C[r] <= static_cast<std::int64_t>(r)) return false;
     std::size_t i = 1;
     while (C[i] == static_cast<std::int64_t>(i))
         ++i;
@@ -146,8 +133,7 @@ bool NextLexTuple(TSlots& C, std::int64_t n, std::size_t r) {
     std::size_t i = r;
     while (C[i] == C[i - 1])
         --i;
-    if (i == 1)
-        return false;
+    if (i == 1) return false;
     ++C[i - 1];
     for (std::size_t j = i; j <= r; ++j)
         C[j] = 1;
@@ -162,8 +148,7 @@ bool NextRevLexTuple(TSlots& C, std::int64_t n, std::size_t r) {
     std::size_t i = r;
     while (C[i] == C[i - 1])
         --i;
-    if (i == 1)
-        return false;
+    if (i == 1) return false;
     --C[i - 1];
     for (std::size_t j = i; j <= r; ++j)
         C[j] = n;
@@ -175,8 +160,7 @@ bool NextLexMultiset(TSlots& C, std::int64_t n, std::size_t r) {
         ++C[r];
         return true;
     }
-    if (n <= C[1])
-        return false;
+    if (n <= C[1]) return false;
     std::size_t i = r;
     while (C[i] == C[i - 1])
         --i;
@@ -194,8 +178,7 @@ bool NextRevLexMultiset(TSlots& C, std::int64_t n, std::size_t r) {
         --i;
     if (i <= 1) {
         i = 1;
-        if (C[1] <= 1)
-            return false;
+        if (C[1] <= 1) return false;
     }
     --C[i];
     for (std::size_t j = i + 1; j <= r; ++j)
@@ -209,8 +192,7 @@ bool NextLexPermutation(TSlots& C, TSlots& T, std::int64_t n, std::size_t r) {
     while (v > n) {
         // Nothing further is released at position 1, so T is left holding
         // C[1] alone; the caller's Exhausted flag keeps it from being reused.
-        if (i <= 1)
-            return false;
+        if (i <= 1) return false;
         T[Slot(C[i])] = 0;
         --i;
         v = FreeAtOrAbove(T, C[i] + 1, n);
@@ -232,8 +214,7 @@ bool NextRevLexPermutation(TSlots& C, TSlots& T, std::int64_t n, std::size_t r) 
     std::size_t i = r;
     std::int64_t v = FreeAtOrBelow(T, C[i] - 1);
     while (v < 1) {
-        if (i <= 1)
-            return false;
+        if (i <= 1) return false;
         T[Slot(C[i])] = 0;
         --i;
         v = FreeAtOrBelow(T, C[i] - 1);
@@ -315,13 +296,10 @@ void TComboSet::Configure(std::uint16_t AR, std::uint16_t AN, std::uint8_t AKind
     // beyond MaxN values; every kind is held to MaxN positions so that the
     // sentinel Chosen[R + 1] stays inside the array.
     N = AN == 0 ? 1 : AN;
-    if (N > MaxN && !IsCombinationKind(AKind))
-        N = MaxN;
+    if (N > MaxN && !IsCombinationKind(AKind)) N = MaxN;
     R = AR == 0 ? 1 : AR;
-    if (R > N && !IsRepeatingKind(AKind))
-        R = N;
-    if (R > MaxN)
-        R = MaxN;
+    if (R > N && !IsRepeatingKind(AKind)) R = N;
+    if (R > MaxN) R = MaxN;
     Kind = AKind;
     Taken.fill(0);
     Chosen.fill(0);
@@ -338,8 +316,7 @@ void TComboSet::Configure(std::uint16_t AR, std::uint16_t AN, std::uint8_t AKind
         Taken.fill(0);
         Chosen.fill(0);
         Exhausted = true;
-        if (SelectionMessageHook)
-            SelectionMessageHook(LimitMessage);
+        if (SelectionMessageHook) SelectionMessageHook(LimitMessage);
     }
 }
 
@@ -347,8 +324,7 @@ bool TComboSet::Advance() {
     // Once a rule has answered false its state is no longer a selection (the
     // arrangement rules have released most of Taken), so stepping again from
     // it would produce junk: the answer stays false until the next Configure.
-    if (Exhausted)
-        return false;
+    if (Exhausted) return false;
     const std::int64_t n = N;
     const std::size_t r = R;
     bool More = false;
@@ -388,8 +364,7 @@ bool TComboSet::Advance() {
     default:
         break;
     }
-    if (!More)
-        Exhausted = true;
+    if (!More) Exhausted = true;
     return More;
 }
 
@@ -404,11 +379,9 @@ std::int64_t TComboSet::CountSelections(std::uint16_t AR, std::uint16_t AN, std:
     case skRevLexPermutations: {
         const std::int64_t Ways = Binomial(AR, AN);
         // Factorial answers 1 above 20, but R! itself passes 2^63 there.
-        if (AR > 20 || Ways == CountTooLarge)
-            return CountTooLarge;
+        if (AR > 20 || Ways == CountTooLarge) return CountTooLarge;
         std::int64_t Count = 0;
-        if (__builtin_mul_overflow(Factorial(AR), Ways, &Count))
-            return CountTooLarge;
+        if (__builtin_mul_overflow(Factorial(AR), Ways, &Count)) return CountTooLarge;
         return Count;
     }
     case skLexTuples:
@@ -433,10 +406,8 @@ std::int64_t TComboSet::Factorial(std::int64_t n) {
 }
 
 std::int64_t TComboSet::Binomial(std::int64_t k, std::int64_t n) {
-    if (n <= k || k <= 0)
-        return 1;
-    if (k > n - k)
-        k = n - k;
+    if (n <= k || k <= 0) return 1;
+    if (k > n - k) k = n - k;
 
     // The extended-precision product decides whether the count is beyond
     // representation at all. Its partial values approximate C(n, i) >= 2^i
@@ -460,23 +431,18 @@ std::int64_t TComboSet::Binomial(std::int64_t k, std::int64_t n) {
     TWide Result = 1;
     for (std::int64_t i = 1; i <= k; ++i) {
         Result = Result * static_cast<TWide>(n - k + i) / static_cast<TWide>(i);
-        if (Result > static_cast<TWide>(CountTooLarge))
-            return CountTooLarge;
+        if (Result > static_cast<TWide>(CountTooLarge)) return CountTooLarge;
     }
     return static_cast<std::int64_t>(Result);
 }
 
 std::int64_t TComboSet::PowerCount(std::int64_t Exponent, std::int64_t Base) {
-    if (Exponent < 0 || Base < 0)
-        return 1;
-    if (Exponent == 0)
-        return 1;
-    if (Base <= 1)
-        return Base;
+    if (Exponent < 0 || Base < 0) return 1;
+    if (Exponent == 0) return 1;
+    if (Base <= 1) return Base;
     // Base >= 2 overflows within 63 factors, so the loop is short for any R.
     std::int64_t Result = 1;
     for (std::int64_t i = 0; i < Exponent; ++i)
-        if (__builtin_mul_overflow(Result, Base, &Result))
-            return CountTooLarge;
+        if (__builtin_mul_overflow(Result, Base, &Result)) return CountTooLarge;
     return Result;
 }

@@ -49,10 +49,10 @@ extern TSelectionMessageHook SelectionMessageHook;
 
 class TComboSet {
   public:
-    std::uint16_t N = 0;   // size of the value set {1..N}
-    std::uint16_t R = 0;   // number of positions in a selection
+    std::uint16_t N = 0;    // size of the value set {1..N}
+    std::uint16_t R = 0;    // number of positions in a selection
     std::int64_t Total = 0; // number of selections of the configured kind
-    std::uint8_t Kind = 0; // TSelectionKind code
+    std::uint8_t Kind = 0;  // TSelectionKind code
     // Taken[v] = 1 while value v is used by the current arrangement (kinds 1, 3).
     std::array<std::int64_t, SelectionSlots> Taken{};
     // Chosen[1..R] is the current selection; Chosen[0] and Chosen[R + 1] stay 0.

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -50,8 +50,7 @@ bool Fits(const Selection& s, Shape shape) {
         if (std::all_of(s.begin(), s.end(), [](std::int64_t v) { return v >= 0 && v < 64; })) {
             std::uint64_t seen = 0;
             for (std::int64_t v : s) {
-                if (seen >> v & 1)
-                    return false;
+                if (seen >> v & 1) return false;
                 seen |= std::uint64_t{1} << v;
             }
             return true;
@@ -88,13 +87,11 @@ std::vector<Selection> Reference(std::uint8_t kind, int n, int r) {
     std::vector<Selection> out;
     Selection t(static_cast<std::size_t>(r), 1);
     for (;;) {
-        if (Fits(t, ks.shape))
-            out.push_back(t);
+        if (Fits(t, ks.shape)) out.push_back(t);
         int p = r - 1;
         while (p >= 0 && t[static_cast<std::size_t>(p)] == n)
             t[static_cast<std::size_t>(p--)] = 1;
-        if (p < 0)
-            break;
+        if (p < 0) break;
         ++t[static_cast<std::size_t>(p)];
     }
     std::sort(out.begin(), out.end(),
@@ -125,8 +122,7 @@ std::vector<Selection> Collect(std::uint16_t r, std::uint16_t n, std::uint8_t ki
 std::string Render(const std::vector<Selection>& list) {
     std::string text;
     for (const Selection& s : list) {
-        if (!text.empty())
-            text += ' ';
+        if (!text.empty()) text += ' ';
         for (std::int64_t v : s)
             text += std::to_string(v);
     }
@@ -165,10 +161,10 @@ testing::AssertionResult MatchesReference(TComboSet& s, const std::vector<Select
         if (count >= expected.size())
             return testing::AssertionFailure() << "extra selection " << Show(Current(s));
         if (Current(s) != expected[count])
-            return testing::AssertionFailure() << "selection " << count << " is " << Show(Current(s))
-                                               << ", expected " << Show(expected[count]);
-        if (auto ok = StateIsConsistent(s); !ok)
-            return ok << " after selection " << count;
+            return testing::AssertionFailure()
+                   << "selection " << count << " is " << Show(Current(s)) << ", expected "
+                   << Show(expected[count]);
+        if (auto ok = StateIsConsistent(s); !ok) return ok << " after selection " << count;
         ++count;
     }
     if (count != expected.size())
@@ -213,10 +209,9 @@ TEST(ComboSetTest, EveryKindMatchesReferenceForSmallSets) {
             // the reference odometer small.
             const int maxR = repeating ? 7 : n;
             for (int r = 1; r <= maxR; ++r) {
-                if (repeating && std::pow(n, r) > 120000)
-                    continue;
-                SCOPED_TRACE("kind " + std::to_string(kind) + ", N " + std::to_string(n) +
-                             ", R " + std::to_string(r));
+                if (repeating && std::pow(n, r) > 120000) continue;
+                SCOPED_TRACE("kind " + std::to_string(kind) + ", N " + std::to_string(n) + ", R " +
+                             std::to_string(r));
                 TComboSet s;
                 s.Configure(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n), kind);
                 ASSERT_EQ(s.N, n);
@@ -263,8 +258,7 @@ TEST(ComboSetTest, NineDigitOrderingsFollowNextPermutation) {
         ASSERT_TRUE(more) << "more orderings than std::next_permutation gives";
         const Selection got = Current(s);
         ASSERT_EQ(got, expected) << "ordering " << count;
-        if (++count == 2)
-            second = got;
+        if (++count == 2) second = got;
         last = got;
         more = std::next_permutation(expected.begin(), expected.end());
     }
@@ -421,10 +415,8 @@ TEST(ComboSetTest, CountHelpersKnownValues) {
         {"Binomial(33,66)", TComboSet::Binomial(33, 66), 7219428434016265740},
         {"Binomial(34,68)", TComboSet::Binomial(34, 68), CountTooLarge},
         {"Binomial(2,2^32)", TComboSet::Binomial(2, std::int64_t{1} << 32), 9223372034707292160},
-        {"Binomial(2,2^32+1)", TComboSet::Binomial(2, (std::int64_t{1} << 32) + 1),
-         CountTooLarge},
-        {"Binomial(2999997,3000000)", TComboSet::Binomial(2999997, 3000000),
-         4499995500001000000},
+        {"Binomial(2,2^32+1)", TComboSet::Binomial(2, (std::int64_t{1} << 32) + 1), CountTooLarge},
+        {"Binomial(2999997,3000000)", TComboSet::Binomial(2999997, 3000000), 4499995500001000000},
         {"Binomial(100,2^62)", TComboSet::Binomial(100, std::int64_t{1} << 62), CountTooLarge},
         {"Factorial(0)", TComboSet::Factorial(0), 1},
         {"Factorial(1)", TComboSet::Factorial(1), 1},
@@ -483,14 +475,13 @@ TEST(ComboSetTest, CountSelectionsMatchesPascalForEveryKind) {
             const Wide arrangements =
                 subsets > INT64_MAX || factorial > INT64_MAX ? Wide{1} << 64 : factorial * subsets;
             const std::int64_t want[12] = {
-                Clamp(subsets),       Clamp(arrangements), Clamp(subsets),
-                Clamp(arrangements),  Clamp(subsets),      Clamp(subsets),
-                Clamp(power),         Clamp(power),        Clamp(power),
+                Clamp(subsets),         Clamp(arrangements),    Clamp(subsets),
+                Clamp(arrangements),    Clamp(subsets),         Clamp(subsets),
+                Clamp(power),           Clamp(power),           Clamp(power),
                 Clamp(C(n + r - 1, r)), Clamp(C(n + r - 1, r)), Clamp(C(n + r - 1, r)),
             };
             for (std::uint8_t kind = 0; kind <= 11; ++kind) {
-                if (kind < skLexTuples && r > n)
-                    continue; // Configure never asks for these
+                if (kind < skLexTuples && r > n) continue; // Configure never asks for these
                 ASSERT_EQ(TComboSet::CountSelections(static_cast<std::uint16_t>(r),
                                                      static_cast<std::uint16_t>(n), kind),
                           want[kind])
