@@ -293,31 +293,36 @@ void Prepare(TSlots& C, TSlots& T, std::int64_t n, std::size_t r, std::uint8_t K
 
 void TComboSet::Configure(std::uint16_t AR, std::uint16_t AN, std::uint8_t AKind) {
     // The combination kinds never index Taken by value, so only they may go
-    // beyond MaxN values; every kind is held to MaxN positions so that the
-    // sentinel Chosen[R + 1] stays inside the array.
+    // beyond MaxN values.
     N = AN == 0 ? 1 : AN;
     if (N > MaxN && !IsCombinationKind(AKind)) N = MaxN;
     R = AR == 0 ? 1 : AR;
     if (R > N && !IsRepeatingKind(AKind)) R = N;
-    if (R > MaxN) R = MaxN;
     Kind = AKind;
     Taken.fill(0);
     Chosen.fill(0);
-    Prepare(Chosen, Taken, N, R, Kind);
-    Exhausted = false;
-    try {
-        Total = CountSelections(R, N, Kind);
-    } catch (const std::overflow_error&) {
+    Exhausted = true;
+    // More than MaxN positions would leave no room for the sentinel
+    // Chosen[R + 1]; such a request is refused like a count that overflows.
+    bool refused = R > MaxN;
+    if (!refused) {
+        try {
+            Total = CountSelections(R, N, Kind);
+        } catch (const std::overflow_error&) {
+            refused = true;
+        }
+    }
+    if (refused) {
         // Leave an empty configuration behind before telling the user, so the
         // object is consistent even if the hook does not return normally.
         N = 0;
         R = 0;
         Total = 0;
-        Taken.fill(0);
-        Chosen.fill(0);
-        Exhausted = true;
         if (SelectionMessageHook) SelectionMessageHook(LimitMessage);
+        return;
     }
+    Prepare(Chosen, Taken, N, R, Kind);
+    Exhausted = false;
 }
 
 bool TComboSet::Advance() {

@@ -60,12 +60,12 @@ class TComboSet {
 
     // Note the order: R first, then N. N = 0 becomes 1; N above 600 becomes
     // 600 except for the combination kinds 0, 2, 4, 5. R = 0 becomes 1; R
-    // above N becomes N except for kinds 6..11; R above 600 becomes 600.
-    // Sets the preparatory state (not a selection) and Total. Should the count
-    // overflow extended precision, it leaves N = R = Total = 0 with both
-    // arrays cleared, reports the limit message, and Advance answers false;
-    // with R at most 600 no request reaches that point (C(65535, 600) is about
-    // 10^1483, far inside the long double range), so it is a safeguard only.
+    // above N becomes N except for kinds 6..11. Sets the preparatory state
+    // (not a selection) and Total.
+    // A request that still has more than 600 positions (kinds 6..11, or a
+    // combination kind with N above 600), or whose count overflows extended
+    // precision, is refused: the limit message goes to SelectionMessageHook,
+    // N = R = Total = 0 with both arrays cleared, and Advance answers false.
     void Configure(std::uint16_t R, std::uint16_t N, std::uint8_t Kind);
 
     // Steps to the next selection in place; true when Chosen[1..R] holds a

@@ -274,8 +274,9 @@ TEST(ComboSetTest, OneValueGivesOneSelectionInEveryKind) {
         EXPECT_EQ(Collect(0, 0, kind), (std::vector<Selection>{{1}})) << "kind " << int{kind};
 }
 
-// With R capped at 600, long enumerations start correctly, keep their values
-// in 1..N, advance in the kind's order and never touch the sentinel.
+// At the most positions allowed, 600, long enumerations start correctly, keep
+// their values in 1..N, advance in the kind's order and never touch the
+// sentinel. (Arrangements reach 600 by having N and R reduced to 600.)
 TEST(ComboSetTest, SixHundredPositionsStepInOrder) {
     struct Row {
         const char* name;
@@ -284,18 +285,18 @@ TEST(ComboSetTest, SixHundredPositionsStepInOrder) {
         std::int64_t first, firstStep; // first selection: first, first + step, ...
     };
     const Row rows[] = {
-        {"LexCombinationsLargeN", 65535, 65535, skLexCombinations, 1, 1},
-        {"RevLexCombinationsLargeN", 700, 65535, skRevLexCombinations, 64936, 1},
-        {"ColexCombinationsLargeN", 65535, 65535, skColexCombinations, 1, 1},
-        {"RevColexCombinationsLargeN", 601, 1000, skRevColexCombinations, 401, 1},
+        {"LexCombinationsLargeN", 600, 65535, skLexCombinations, 1, 1},
+        {"RevLexCombinationsLargeN", 600, 65535, skRevLexCombinations, 64936, 1},
+        {"ColexCombinationsLargeN", 600, 65535, skColexCombinations, 1, 1},
+        {"RevColexCombinationsLargeN", 600, 1000, skRevColexCombinations, 401, 1},
         {"LexPermutations", 700, 700, skLexPermutations, 1, 1},
         {"RevLexPermutations", 65535, 65535, skRevLexPermutations, 600, -1},
-        {"LexTuples", 700, 3, skLexTuples, 1, 0},
-        {"LexTuplesAlt", 65535, 3, skLexTuplesAlt, 1, 0},
-        {"RevLexTuples", 601, 3, skRevLexTuples, 3, 0},
-        {"LexMultisets", 700, 5, skLexMultisets, 1, 0},
-        {"LexMultisetsAlt", 700, 5, skLexMultisetsAlt, 1, 0},
-        {"RevLexMultisets", 65535, 5, skRevLexMultisets, 5, 0},
+        {"LexTuples", 600, 3, skLexTuples, 1, 0},
+        {"LexTuplesAlt", 600, 3, skLexTuplesAlt, 1, 0},
+        {"RevLexTuples", 600, 3, skRevLexTuples, 3, 0},
+        {"LexMultisets", 600, 5, skLexMultisets, 1, 0},
+        {"LexMultisetsAlt", 600, 5, skLexMultisetsAlt, 1, 0},
+        {"RevLexMultisets", 600, 5, skRevLexMultisets, 5, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -364,10 +365,13 @@ TEST(ComboSetTest, ConfigureAdjustsArgumentsAndCounts) {
         {"UnknownCodeNCappedAt600", 3, 700, 12, 600, 3, 0},
         {"CombinationNKept", 2, 700, skLexCombinations, 700, 2, 244650},
         {"CombinationNKeptAtMost", 1, 65535, skRevColexCombinations, 65535, 1, 65535},
-        {"TupleRCappedAt600", 700, 5, skLexTuples, 5, 600, CountTooLarge},
-        {"TupleOneValueRCappedAt600", 65535, 1, skRevLexTuples, 1, 600, 1},
-        {"MultisetRCappedAt600", 65535, 1, skLexMultisetsAlt, 1, 600, 1},
-        {"CombinationRCappedAt600", 650, 700, skRevLexCombinations, 700, 600, CountTooLarge},
+        {"TupleAt600", 600, 5, skLexTuples, 5, 600, CountTooLarge},
+        {"CombinationAt600", 600, 700, skRevLexCombinations, 700, 600, CountTooLarge},
+        // More than 600 positions: refused, everything zero.
+        {"TupleAbove600Refused", 601, 5, skLexTuples, 0, 0, 0},
+        {"TupleOneValueAbove600Refused", 65535, 1, skRevLexTuples, 0, 0, 0},
+        {"MultisetAbove600Refused", 65535, 1, skLexMultisetsAlt, 0, 0, 0},
+        {"CombinationAbove600Refused", 650, 700, skRevLexCombinations, 0, 0, 0},
         {"TwentyFactorial", 20, 20, skRevLexPermutations, 20, 20, F20},
         {"ArrangementProductBeyond64Bits", 20, 21, skLexPermutations, 21, 20, CountTooLarge},
         {"ArrangementRAboveTwenty", 21, 21, skLexPermutations, 21, 21, CountTooLarge},
@@ -497,23 +501,42 @@ TEST(ComboSetTest, ExtendedPrecisionOverflowThrows) {
     EXPECT_THROW(TComboSet::CountSelections(30000, 65535, skRevLexMultisets), std::overflow_error);
 }
 
-// The same request through Configure is cut to 600 positions first, and
-// C(65535, 600) is representable in extended precision: no message, a
-// configuration that enumerates.
-TEST(ComboSetTest, ConfigureOfHugeCombinationReportsNothing) {
+// Requests with more than 600 positions, and counts that overflow extended
+// precision, are refused with the limit message; the engine is left empty and
+// safe to step.
+TEST(ComboSetTest, ConfigureRefusesWhatExceedsTheLimits) {
+    struct Row {
+        const char* name;
+        std::uint16_t r, n;
+        std::uint8_t kind;
+    };
+    const Row rows[] = {
+        {"HugeCombination", 30000, 65535, skLexCombinations},
+        {"LongTuples", 601, 2, skLexTuples},
+        {"LongMultisets", 65535, 65535, skRevLexMultisets},
+        {"LongColexCombination", 1000, 1000, skColexCombinations},
+    };
     const TSelectionMessageHook saved = SelectionMessageHook;
     std::vector<std::string> messages;
     SelectionMessageHook = [&](const std::string& text) { messages.push_back(text); };
-    TComboSet s;
-    s.Configure(30000, 65535, skLexCombinations);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        TComboSet s;
+        s.Configure(3, 4, skLexPermutations);
+        ASSERT_TRUE(s.Advance());
+        s.Configure(row.r, row.n, row.kind);
+        EXPECT_EQ(messages,
+                  std::vector<std::string>{"Values for N, R, and selected type exceed max values"});
+        EXPECT_EQ(s.N, 0);
+        EXPECT_EQ(s.R, 0);
+        EXPECT_EQ(s.Total, 0);
+        EXPECT_TRUE(std::all_of(s.Chosen.begin(), s.Chosen.end(), [](auto v) { return v == 0; }));
+        EXPECT_TRUE(std::all_of(s.Taken.begin(), s.Taken.end(), [](auto v) { return v == 0; }));
+        EXPECT_FALSE(s.Advance());
+        EXPECT_FALSE(s.Advance());
+    }
     SelectionMessageHook = saved;
-
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(s.N, 65535);
-    EXPECT_EQ(s.R, 600);
-    EXPECT_EQ(s.Total, CountTooLarge);
-    ASSERT_TRUE(s.Advance());
-    EXPECT_EQ(s.Chosen[600], 600);
 }
 
 TEST(ComboSetTest, DefaultMessageHookWritesALineToStandardError) {

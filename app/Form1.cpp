@@ -1,0 +1,332 @@
+// TForm1: builds the main window and runs the puzzles from its handlers.
+#include "Form1.hpp"
+
+#include "BusyCursor.hpp"
+#include "IntPartition.hpp"
+#include "Messages.hpp"
+#include "Primes.hpp"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+// The layout was drawn at 120 pixels per inch; Qt's logical pixels are at 96,
+// and Qt scales them to the screen itself.
+constexpr double DesignScale = 96.0 / 120.0;
+
+int Scaled(int designPixels) { return qRound(designPixels * DesignScale); }
+
+QRect DesignRect(int left, int top, int width, int height) {
+    return {Scaled(left), Scaled(top), Scaled(width), Scaled(height)};
+}
+
+// A font whose character height was given in design pixels at 120 per inch.
+QFont DesignFont(const QStringList& families, int designHeight) {
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(designHeight * 72.0 / 120.0);
+    return font;
+}
+
+// Arial where it is installed, else its metric twin.
+const QStringList ArialFamilies{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("Arimo")};
+// A plain sans-serif in place of the old bitmap "MS Sans Serif".
+const QStringList SansFamilies{QStringLiteral("Microsoft Sans Serif"),
+                               QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+
+const char* const PuzzleLines[] = {
+    "Quenvara:",
+    "",
+    "Here's another program answering fairly ",
+    "meaningless questions but providing a good ",
+    "programming exercise.  ",
+    "",
+    "Question  1:",
+    " How many ways can digits 1 through 9 be ",
+    "rearranged to form 9 digit prime numbers?",
+    "",
+    "Question  2:",
+    "Using the digits 1 through 9, how many ",
+    "ways can they be arranged into sets of ",
+    "numbers containing only primes? (Each ",
+    "concatenation of N digits is treated as an ",
+    "N-digit  number.)  For example, one of the  ",
+    "qualifying sets for partition [1,2,2,2,2] is the ",
+    "prime set {5, 23, 47, 61, 89}",
+};
+
+const char* const InstructionLines[] = {
+    "The \"Answer Question  2\" ",
+    "button will show here a ",
+    "summary of prime sets for ",
+    "each possible partitioning ",
+    "for each arrangement  of  ",
+    "the digits 1 through 9.",
+    "",
+    "Click on any summary line ",
+    "to see the prime sets for ",
+    "that partitioning.  ",
+    "",
+    "For each partition clicked, ",
+    "a maximum of 100 sets will ",
+    "be displayed in the area at ",
+    "right.",
+};
+
+const char* const Question1Message =
+    "There are %d primes containing exactly one occurrence of the digits 1 through 9.\r"
+    "No matter how they are arranged, the sum of digits 1 though 9 is 45, a multiple of 3.\r"
+    "Any number whose digits sum to a multiple of 3 is divisible by 3. i.e. is not prime";
+const char* const SummaryLine = "[%s] has %d prime sets";
+const char* const Question2Message =
+    "%.0n unique prime sets found in %.1f seconds\r%d duplicate prime sets found";
+const char* const CountMismatchMessage = "Program error! Detail count(%.0n) <> Total count (%.0n)";
+const char* const NoPartitionMessage = "No partition found on clicked line";
+const char* const PartitionNotFoundMessage = "Program error: Partition %s not found";
+
+template <std::size_t Count> QString JoinLines(const char* const (&lines)[Count]) {
+    QStringList list;
+    for (const char* line : lines) list << QString::fromUtf8(line);
+    return list.join(u'\n');
+}
+
+// A multi-line text area as the window uses them: editable, wrapping at its
+// width, Tab moving the focus on instead of being typed.
+QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QRect& geometry,
+                         const QFont& font, Qt::ScrollBarPolicy vertical) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QString::fromUtf8(name));
+    memo->setGeometry(geometry);
+    memo->setFont(font);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo->setTabChangesFocus(true);
+    memo->setVerticalScrollBarPolicy(vertical);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return memo;
+}
+
+// A button at its designed place, grown where the style needs more room than
+// the design gave so that its caption is never clipped.
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,
+                        const QRect& geometry, const QFont& font) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setFont(font);
+    const QSize hint = button->sizeHint();
+    button->setGeometry(geometry.x(), geometry.y(), qMax(geometry.width(), hint.width()),
+                        qMax(geometry.height(), hint.height()));
+    return button;
+}
+
+void AppendLine(QPlainTextEdit* memo, const std::string& line) {
+    memo->appendPlainText(QString::fromStdString(line));
+}
+
+} // namespace
+
+const QUrl TForm1::CreditUrl{QStringLiteral("https://en.wikipedia.org/wiki/Prime_number")};
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    BuildControls();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildControls() {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Quenvara"));
+    setFont(DesignFont(SansFamilies, 14));
+    QPalette facePalette = palette();
+    facePalette.setColor(QPalette::Window, facePalette.color(QPalette::Button));
+    setPalette(facePalette);
+    setAutoFillBackground(true);
+    // The outer frame was 1042 x 648 with a client area of 1034 x 611.
+    move(Scaled(317), Scaled(175));
+    resize(Scaled(1034), Scaled(611));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setMinimumSize(Scaled(1034), Scaled(588));
+    layout->addWidget(Panel1, 1);
+
+    const QFont arial17 = DesignFont(ArialFamilies, 17);
+    const QFont sans20 = DesignFont(SansFamilies, 20);
+
+    Memo1 = MakeMemo(Panel1, "Memo1", DesignRect(23, 16, 336, 497), arial17, Qt::ScrollBarAlwaysOff);
+    QPalette pale = Memo1->palette();
+    pale.setColor(QPalette::Base, QColor(255, 255, 220));
+    Memo1->setPalette(pale);
+    Memo1->setPlainText(JoinLines(PuzzleLines));
+
+    Part1Btn = MakeButton(Panel1, "Part1Btn", "Answer Question  1", DesignRect(376, 120, 185, 25),
+                          sans20);
+    Part2Btn = MakeButton(Panel1, "Part2Btn", "Answer Question 2", DesignRect(379, 199, 182, 31),
+                          sans20);
+
+    Memo2 = MakeMemo(Panel1, "Memo2", DesignRect(585, 17, 232, 496), arial17, Qt::ScrollBarAlwaysOn);
+    Memo2->setPlainText(JoinLines(InstructionLines));
+    Memo3 = MakeMemo(Panel1, "Memo3", DesignRect(832, 16, 185, 489), font(), Qt::ScrollBarAlwaysOn);
+
+    StaticText1 = new QLabel(QStringLiteral("Read more about prime numbers"), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setAlignment(Qt::AlignCenter);
+    QFont link = arial17;
+    link.setBold(true);
+    link.setUnderline(true);
+    StaticText1->setFont(link);
+    QPalette blue = StaticText1->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    StaticText1->setPalette(blue);
+    StaticText1->setCursor(Qt::PointingHandCursor);
+    StaticText1->setFixedHeight(qMax(Scaled(23), StaticText1->sizeHint().height()));
+    StaticText1->setToolTip(CreditUrl.toString());
+    layout->addWidget(StaticText1);
+
+    setTabOrder(Memo1, Part1Btn);
+    setTabOrder(Part1Btn, Part2Btn);
+    setTabOrder(Part2Btn, Memo2);
+    setTabOrder(Memo2, Memo3);
+
+    connect(Part1Btn, &QPushButton::clicked, this, &TForm1::Part1BtnClick);
+    connect(Part2Btn, &QPushButton::clicked, this, &TForm1::Part2BtnClick);
+    Memo2->viewport()->installEventFilter(this);
+    StaticText1->installEventFilter(this);
+}
+
+bool TForm1::event(QEvent* Event) {
+    if (Event->type() == QEvent::WindowActivate) FormActivate();
+    return QWidget::event(Event);
+}
+
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+        // The press has already moved the caret to the clicked line.
+        if (Watched == Memo2->viewport())
+            Memo2Click();
+        else if (Watched == StaticText1)
+            StaticText1Click();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TForm1::FormActivate() {
+    SetKeys = TSetKeys{};
+}
+
+void TForm1::StaticText1Click() {
+    // Like the shell's "open", a failure to start a browser is not reported.
+    QDesktopServices::openUrl(CreditUrl);
+}
+
+void TForm1::Part1BtnClick() {
+    const std::int32_t count = CountNineDigitPrimes(*Selector, *PrimeTable);
+    Memo2->clear();
+    ShowMessage(this, FormatText(QString::fromUtf8(Question1Message), {count}));
+}
+
+bool TForm1::RecordPartition() {
+    RecordPartitionInto(PartitionTable, *Partitioner);
+    return true;
+}
+
+void TForm1::Part2BtnClick() {
+    Memo2->clear();
+    std::int32_t unique = 0;
+    std::int32_t total = 0;
+    double seconds = 0;
+    TPrimeSetTally tally;
+    {
+        TBusyCursor busy;
+        const std::int64_t p = Partitioner->CountPartitions(9, 0);
+        PartitionTable.resize(static_cast<std::size_t>(p) + 1);
+        Partitioner->Generate(9, 0, [this] { return RecordPartition(); });
+
+        SetKeys.clear();
+        // A monotonic clock, so that a change of the wall clock during the run
+        // cannot show a negative or wrong time.
+        const auto start = std::chrono::steady_clock::now();
+        tally = CountPrimeSets(*Selector, *PrimeTable, PartitionTable, SetKeys);
+        unique = tally.Unique;
+
+        for (std::size_t j = 1; j < PartitionTable.size(); ++j) {
+            const TPartitionEntry& entry = PartitionTable[j];
+            Memo2->appendPlainText(FormatText(QString::fromUtf8(SummaryLine),
+                                              {QString::fromStdString(JoinParts(entry)), entry[0]}));
+            total += entry[0];
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (unique == total)
+        ShowMessage(this, FormatText(QString::fromUtf8(Question2Message),
+                                     {double(unique), seconds, tally.Duplicates}));
+    else
+        ShowMessage(this,
+                    FormatText(QString::fromUtf8(CountMismatchMessage), {double(total), double(unique)}));
+}
+
+std::int32_t TForm1::LineOfCaret(const QPlainTextEdit* Memo) {
+    const QTextCursor cursor = Memo->textCursor();
+    return Memo->document()->findBlock(cursor.selectionStart()).blockNumber();
+}
+
+void TForm1::Memo2Click() {
+    const std::int32_t line = LineOfCaret(Memo2);
+    const QString text = Memo2->document()->findBlockByNumber(line).text();
+    const qsizetype p = text.indexOf(u'[');
+    if (p < 0) {
+        ShowMessage(this, QString::fromUtf8(NoPartitionMessage));
+        return;
+    }
+    const qsizetype q = text.indexOf(u']', p + 1);
+    const QString inner = q < 0 ? QString() : text.mid(p + 1, q - p - 1);
+
+    // Summary line 0 belongs to entry 1. The area is editable, so a line may
+    // have no entry at all (typed below the summary, or before any run).
+    const auto index = static_cast<std::size_t>(line) + 1;
+    if (index >= PartitionTable.size() ||
+        QString::fromStdString(JoinParts(PartitionTable[index])) != inner) {
+        ShowMessage(this, FormatText(QString::fromUtf8(PartitionNotFoundMessage), {inner}));
+        return;
+    }
+    Memo3->clear();
+    std::int32_t max = MaxListedSets;
+    ListPrimeSets(static_cast<std::int32_t>(index), Memo3, max);
+}
+
+void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32_t& MaxSets) {
+    std::vector<std::string> lines;
+    for (QTextBlock block = Lines->document()->begin(); block.isValid(); block = block.next())
+        lines.push_back(block.text().toStdString());
+    // An empty area is one empty block, not a line.
+    if (lines.size() == 1 && lines.front().empty()) lines.clear();
+    const std::size_t before = lines.size();
+
+    if (Index >= 1 && static_cast<std::size_t>(Index) < PartitionTable.size())
+        ListPrimeSetKeys(*Selector, *PrimeTable, PartitionTable[static_cast<std::size_t>(Index)],
+                         lines, MaxSets);
+    else
+        MaxSets = static_cast<std::int32_t>(lines.size());
+
+    for (std::size_t i = before; i < lines.size(); ++i) AppendLine(Lines, lines[i]);
+}

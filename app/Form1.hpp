@@ -1,0 +1,65 @@
+// TForm1: Quenvara's main window: the puzzle statement, one button per
+// question, the summary of Question 2, the listing of one partition's prime
+// sets, and a credit strip.
+#pragma once
+
+#include "PrimeSets.hpp"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdint>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls; each one's objectName is its member name.
+    QFrame* Panel1 = nullptr;          // holds the text areas and buttons
+    QPlainTextEdit* Memo1 = nullptr;   // the puzzle statement
+    QPushButton* Part1Btn = nullptr;   // "Answer Question  1"
+    QPushButton* Part2Btn = nullptr;   // "Answer Question 2"
+    QPlainTextEdit* Memo2 = nullptr;   // instructions, then Question 2's summary
+    QPlainTextEdit* Memo3 = nullptr;   // the prime sets of the clicked partition
+    QLabel* StaticText1 = nullptr;     // the credit strip, a link
+
+    // Filled by Question 2 and read by the listing; empty until Question 2 runs.
+    TPartitionTable PartitionTable;
+    // The set keys met in the current Question 2 run; a fresh list at every
+    // activation of the window.
+    TSetKeys SetKeys;
+
+    // The page the credit strip opens.
+    static const QUrl CreditUrl;
+
+    // Handlers, wired to the window's events.
+    void FormActivate();     // window activated
+    void StaticText1Click(); // credit strip clicked: opens CreditUrl
+    void Part1BtnClick();    // Question 1
+    void Part2BtnClick();    // Question 2
+    void Memo2Click();       // a summary line clicked: lists that partition's sets
+
+    // Handed to the partition engine while Question 2 fills the table.
+    bool RecordPartition();
+    // Appends to Lines the distinct prime sets of entry Index, stopping once it
+    // holds MaxSets lines; MaxSets then holds the number of lines.
+    void ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32_t& MaxSets);
+    // The 0-based logical line (paragraph) that holds the start of the
+    // selection; wrapped screen rows do not count as lines.
+    static std::int32_t LineOfCaret(const QPlainTextEdit* Memo);
+
+  protected:
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  private:
+    void BuildControls();
+};

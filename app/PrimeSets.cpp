@@ -1,0 +1,109 @@
+// The puzzles' road through the engines: Question 1's count, Question 2's
+// prime-set search and the listing of one partition's sets.
+#include "PrimeSets.hpp"
+
+#include "IntPartition.hpp"
+#include "Primes.hpp"
+
+#include <algorithm>
+
+std::string JoinParts(const TPartitionEntry& Entry) {
+    std::string text;
+    for (std::size_t j = 1; j < Entry.size(); ++j) {
+        if (j > 1) text += ',';
+        text += std::to_string(Entry[j]);
+    }
+    return text;
+}
+
+bool EndsLikeAPrime(const TDigits& Digits) {
+    const std::int64_t last = Digits[9];
+    return last == 1 || last == 3 || last == 7 || last == 9;
+}
+
+bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const TPrimes& Primes,
+                     std::string& Key) {
+    // At most nine groups of at most nine digits each.
+    std::array<std::int32_t, 10> numbers{};
+    std::size_t found = 0;
+    std::size_t pos = 1;
+    for (std::size_t j = 1; j < Entry.size(); ++j) {
+        // Sizes come from the partition table; anything that would read past
+        // the ninth digit is refused rather than trusted.
+        if (Entry[j] < 1 || static_cast<std::size_t>(Entry[j]) > 10 - pos) return false;
+        const auto size = static_cast<std::size_t>(Entry[j]);
+        std::int32_t value = 0;
+        for (std::size_t d = pos; d < pos + size; ++d)
+            value = value * 10 + static_cast<std::int32_t>(Digits[d]);
+        if (!Primes.IsPrime(value)) return false;
+        numbers[found++] = value;
+        pos += size;
+    }
+    if (found == 0) return false;
+
+    std::sort(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(found));
+    Key.clear();
+    for (std::size_t i = 0; i < found; ++i) {
+        if (i > 0) Key += ',';
+        Key += std::to_string(numbers[i]);
+    }
+    return true;
+}
+
+std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes) {
+    std::int32_t count = 0;
+    Selection.Configure(9, 9, skLexPermutations);
+    while (Selection.Advance()) {
+        if (!EndsLikeAPrime(Selection.Chosen)) continue;
+        std::int64_t value = Selection.Chosen[1];
+        for (std::size_t i = 2; i <= 9; ++i) value = value * 10 + Selection.Chosen[i];
+        if (Primes.IsPrime(value)) ++count;
+    }
+    return count;
+}
+
+void RecordPartitionInto(TPartitionTable& Table, const TIntPartition& Partitions) {
+    const auto c = static_cast<std::size_t>(Partitions.PartitionCount);
+    const auto k = static_cast<std::size_t>(Partitions.PartCount);
+    if (Table.size() <= c) Table.resize(c + PartitionTableGrowth);
+    TPartitionEntry& entry = Table[c];
+    entry.assign(k + 1, 0);
+    for (std::size_t j = 1; j <= k; ++j) entry[j] = Partitions.Parts[k - j];
+}
+
+TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPartitionTable& Table,
+                              TSetKeys& Keys) {
+    TPrimeSetTally tally;
+    std::string key;
+    Selection.Configure(9, 9, skLexPermutations);
+    while (Selection.Advance()) {
+        if (!EndsLikeAPrime(Selection.Chosen)) continue;
+        for (std::size_t j = 1; j < Table.size(); ++j) {
+            if (!SplitIntoPrimes(Selection.Chosen, Table[j], Primes, key)) continue;
+            if (Keys.insert(key).second) {
+                ++tally.Unique;
+                ++Table[j][0];
+            } else {
+                ++tally.Duplicates;
+            }
+        }
+    }
+    return tally;
+}
+
+void ListPrimeSetKeys(TComboSet& Selection, const TPrimes& Primes, const TPartitionEntry& Entry,
+                      std::vector<std::string>& Lines, std::int32_t& MaxSets) {
+    std::string key;
+    const auto limit = static_cast<std::size_t>(std::max<std::int32_t>(MaxSets, 0));
+    if (Lines.size() < limit) {
+        Selection.Configure(9, 9, skLexPermutations);
+        while (Selection.Advance()) {
+            if (!EndsLikeAPrime(Selection.Chosen)) continue;
+            if (!SplitIntoPrimes(Selection.Chosen, Entry, Primes, key)) continue;
+            // A listing never exceeds 100 lines, so a linear search is enough.
+            if (std::find(Lines.begin(), Lines.end(), key) == Lines.end()) Lines.push_back(key);
+            if (Lines.size() >= limit) break;
+        }
+    }
+    MaxSets = static_cast<std::int32_t>(Lines.size());
+}

@@ -1,0 +1,76 @@
+// The puzzles' road through the engines, without the window: the count of
+// nine-digit primes of Question 1, the partition table and prime-set search
+// of Question 2, and the listing of one partition's sets.
+#pragma once
+
+#include "ComboSet.hpp"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class TIntPartition;
+class TPrimes;
+
+// An entry of the partition table: slot 0 the number of prime sets found for
+// it, slots 1..k its part sizes in ascending order. [0, 1, 2, 2, 2, 2] is the
+// partition 1 + 2 + 2 + 2 + 2 before any set was counted.
+using TPartitionEntry = std::vector<std::int32_t>;
+// Entry 0 is never used; entries 1..30 are the partitions of 9 in the order
+// the partition engine reports them.
+using TPartitionTable = std::vector<TPartitionEntry>;
+// The keys of the prime sets met in one run, sorted, with logarithmic lookup.
+using TSetKeys = std::set<std::string>;
+
+// The digits being cut: slots 1..9 of the selection engine's Chosen.
+using TDigits = std::array<std::int64_t, SelectionSlots>;
+
+// How many entries RecordPartition adds when the table is too short.
+inline constexpr std::size_t PartitionTableGrowth = 100;
+// The most sets a listing shows.
+inline constexpr std::int32_t MaxListedSets = 100;
+
+// Slots 1..k of an entry joined by commas, no spaces: "1,2,2,2,2".
+std::string JoinParts(const TPartitionEntry& Entry);
+
+// True when the ordering's last digit (Digits[9]) is 1, 3, 7 or 9; a number
+// ending otherwise is even or a multiple of 5, so no cut of it can be all prime
+// (except a last group 2 or 5, which is always at the front of an ascending cut
+// of more than one group, and 9 alone is not prime).
+bool EndsLikeAPrime(const TDigits& Digits);
+
+// Cuts Digits[1..9] into groups of the entry's sizes, slot 1 first, reading
+// each group as one number, and tests them left to right, stopping at the
+// first that is not prime. When all are prime, Key receives their set key: the
+// numbers ascending, joined by commas ("5,23,47,61,89"), and the answer is
+// true. Key is left unspecified otherwise.
+bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const TPrimes& Primes,
+                     std::string& Key);
+
+// Question 1: how many orderings of the digits 1..9 read as a prime. Runs the
+// selector through all 9! orderings.
+std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes);
+
+// Stores the partition the engine is reporting as entry PartitionCount of the
+// table: parts ascending, count 0. Grows the table by PartitionTableGrowth
+// entries when it is too short.
+void RecordPartitionInto(TPartitionTable& Table, const TIntPartition& Partitions);
+
+// The counts of one prime-set search.
+struct TPrimeSetTally {
+    std::int32_t Unique = 0;     // distinct sets, added to SetKeys
+    std::int32_t Duplicates = 0; // all-prime cuts whose set was already known
+};
+
+// Question 2's search: every ordering of 1..9 that ends like a prime is cut by
+// every entry 1..size-1 of the table; each new set key goes into Keys and is
+// counted in its entry's slot 0. Counts already in the table are added to.
+TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPartitionTable& Table,
+                              TSetKeys& Keys);
+
+// The listing of one entry: appends to Lines, in the order the orderings first
+// produce them, the set keys not already in Lines, stopping as soon as Lines
+// holds MaxSets lines; then MaxSets is set to the number of lines.
+void ListPrimeSetKeys(TComboSet& Selection, const TPrimes& Primes, const TPartitionEntry& Entry,
+                      std::vector<std::string>& Lines, std::int32_t& MaxSets);

@@ -1,0 +1,30 @@
+// Quenvara's entry: starts the engines, shows the main window, runs the event
+// loop, and shuts the engines down in the reverse order.
+#include "Form1.hpp"
+#include "IntPartition.hpp"
+#include "Messages.hpp"
+#include "Primes.hpp"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    StartPrimes();
+    StartSelection();
+    StartPartitions();
+
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        // The engine's limit message shows as a box while the window exists.
+        const TSelectionMessageHook toStandardError = SelectionMessageHook;
+        SelectionMessageHook = ShowEngineMessage;
+        TForm1 form;
+        form.show();
+        status = QApplication::exec();
+        SelectionMessageHook = toStandardError;
+    }
+
+    StopPartitions();
+    StopPrimes();
+    return status;
+}

@@ -1,0 +1,372 @@
+// Tests of the main window on Qt's offscreen platform: its controls, and each
+// handler driven through real clicks, message boxes read as a user sees them.
+#include "Form1.hpp"
+#include "Messages.hpp"
+#include "ReferencePrimeSets.hpp"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// Shows texts as text in failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{' << list.join("|").toStdString() << '}';
+}
+
+namespace {
+
+// 44680 -> "44,680", written out digit by digit.
+QString WithCommas(std::int64_t value) {
+    QString digits = QString::number(value);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+    return digits;
+}
+
+QStringList LinesOf(const QPlainTextEdit* memo) {
+    QStringList lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    if (lines == QStringList{QString()}) lines.clear();
+    return lines;
+}
+
+// What a modal box said while Action ran, closed with its OK button; empty
+// when no box came up.
+struct BoxSeen {
+    QString Text;
+    bool CursorWasBusy = false;
+};
+
+BoxSeen RunAndReadBox(const std::function<void()>& action) {
+    BoxSeen seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.Text = box->text();
+            seen.CursorWasBusy = QGuiApplication::overrideCursor() != nullptr;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+// Records the addresses the window asks the desktop to open, instead of a browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> Opened;
+  public slots:
+    void Open(const QUrl& url) { Opened << url; }
+};
+
+class Form1Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Clicks logical line Line of Memo2 where it stands on screen, with the
+    // caret elsewhere beforehand so that only the click can put it there.
+    BoxSeen ClickMemo2Line(int line) {
+        QPlainTextEdit* memo = form->Memo2;
+        const QTextCursor target(memo->document()->findBlockByNumber(line));
+        memo->setTextCursor(target);
+        memo->ensureCursorVisible();
+        for (const QPoint corner : {QPoint(1, 1), QPoint(1, memo->viewport()->height() - 2)}) {
+            const QTextCursor away = memo->cursorForPosition(corner);
+            if (away.blockNumber() != line) {
+                memo->setTextCursor(away);
+                break;
+            }
+        }
+        // Moving the caret may have scrolled; aim where the line is now.
+        QPoint where = memo->cursorRect(target).center() + QPoint(2, 0);
+        if (!memo->viewport()->rect().contains(where)) {
+            memo->setTextCursor(target);
+            where = memo->cursorRect(target).center() + QPoint(2, 0);
+        }
+        const BoxSeen seen = RunAndReadBox(
+            [&] { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, where); });
+        EXPECT_EQ(TForm1::LineOfCaret(memo), line) << "the click missed its line";
+        return seen;
+    }
+
+    BoxSeen RunQuestion2() {
+        return RunAndReadBox([&] { QTest::mouseClick(form->Part2Btn, Qt::LeftButton); });
+    }
+
+    static const reference::Answer& Answer() {
+        static const reference::Answer answer = reference::Solve();
+        return answer;
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Form1Test, ShowsThePuzzleAndInstructionsInNamedControls) {
+    EXPECT_EQ(form->windowTitle(), "Quenvara");
+    const std::vector<std::pair<QWidget*, const char*>> named{
+        {form->Panel1, "Panel1"}, {form->Memo1, "Memo1"},       {form->Part1Btn, "Part1Btn"},
+        {form->Part2Btn, "Part2Btn"}, {form->Memo2, "Memo2"}, {form->Memo3, "Memo3"},
+        {form->StaticText1, "StaticText1"}};
+    for (const auto& [widget, name] : named) {
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->objectName(), name);
+        EXPECT_TRUE(widget->isVisible()) << name;
+    }
+    EXPECT_EQ(form->Part1Btn->text(), "Answer Question  1");
+    EXPECT_EQ(form->Part2Btn->text(), "Answer Question 2");
+
+    const QStringList statement = LinesOf(form->Memo1);
+    ASSERT_EQ(statement.size(), 18);
+    EXPECT_EQ(statement[0], "Quenvara:");
+    EXPECT_EQ(statement[4], "programming exercise.  ");
+    EXPECT_EQ(statement[7], " How many ways can digits 1 through 9 be ");
+    EXPECT_EQ(statement[15], "N-digit  number.)  For example, one of the  ");
+    EXPECT_EQ(statement[17], "prime set {5, 23, 47, 61, 89}");
+    const QStringList instructions = LinesOf(form->Memo2);
+    ASSERT_EQ(instructions.size(), 15);
+    EXPECT_EQ(instructions[0], "The \"Answer Question  2\" ");
+    EXPECT_EQ(instructions[4], "for each arrangement  of  ");
+    EXPECT_EQ(instructions[14], "right.");
+    EXPECT_TRUE(LinesOf(form->Memo3).isEmpty());
+
+    for (QPlainTextEdit* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+        EXPECT_FALSE(memo->isReadOnly());
+        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    }
+    EXPECT_EQ(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form->Memo2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form->Memo3->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form->Memo1->palette().color(QPalette::Base), QColor(255, 255, 220));
+}
+
+TEST_F(Form1Test, TabMovesThroughTheControlsInDesignOrder) {
+    form->activateWindow();
+    form->Memo1->setFocus();
+    QStringList order{form->focusWidget()->objectName()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"Memo1", "Part1Btn", "Part2Btn", "Memo2", "Memo3", "Memo1"}));
+}
+
+TEST_F(Form1Test, ControlsAreNotClippedAndDoNotOverlap) {
+    for (QPushButton* button : {form->Part1Btn, form->Part2Btn}) {
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_GE(button->height(), button->sizeHint().height());
+    }
+    const QList<QWidget*> placed{form->Memo1, form->Part1Btn, form->Part2Btn, form->Memo2,
+                                 form->Memo3};
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        EXPECT_TRUE(form->Panel1->rect().contains(placed[i]->geometry())) << i;
+        for (qsizetype j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i]->geometry().intersects(placed[j]->geometry())) << i << j;
+    }
+    EXPECT_GE(form->StaticText1->height(), form->StaticText1->fontMetrics().height());
+}
+
+TEST_F(Form1Test, Question1SaysNoneAndEmptiesTheSummaryOnly) {
+    form->Memo3->setPlainText("kept");
+    const BoxSeen box = RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
+    EXPECT_EQ(box.Text,
+              "There are 0 primes containing exactly one occurrence of the digits 1 through 9.\n"
+              "No matter how they are arranged, the sum of digits 1 though 9 is 45, a multiple "
+              "of 3.\n"
+              "Any number whose digits sum to a multiple of 3 is divisible by 3. i.e. is not prime");
+    EXPECT_TRUE(LinesOf(form->Memo2).isEmpty());
+    EXPECT_EQ(LinesOf(form->Memo3), QStringList{"kept"});
+    EXPECT_EQ(RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); }).Text,
+              box.Text);
+}
+
+TEST_F(Form1Test, EachActivationGivesAFreshKeyList) {
+    form->SetKeys.insert("2,3");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form.get(), &activate);
+    EXPECT_TRUE(form->SetKeys.empty());
+}
+
+TEST_F(Form1Test, CreditStripOpensTheReferencePage) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "Open");
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(recorder.Opened, QList<QUrl>{TForm1::CreditUrl});
+    EXPECT_EQ(form->StaticText1->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(Form1Test, Question2SummarisesEveryPartitionAsTheIndependentSearchDoes) {
+    const BoxSeen box = RunQuestion2();
+    const QStringList lines = LinesOf(form->Memo2);
+    ASSERT_EQ(lines.size(), 30);
+    std::int64_t total = 0;
+    for (int j = 1; j <= 30; ++j) {
+        const TPartitionEntry& entry = form->PartitionTable[std::size_t(j)];
+        const reference::Shape shape(entry.begin() + 1, entry.end());
+        const auto found = Answer().SetsPerShape.find(shape);
+        const std::int64_t expected = found == Answer().SetsPerShape.end() ? 0 : found->second;
+        EXPECT_EQ(lines[j - 1], QString("[%1] has %2 prime sets")
+                                    .arg(QString::fromStdString(JoinParts(entry)))
+                                    .arg(expected));
+        total += expected;
+    }
+    EXPECT_EQ(lines.first(), "[9] has 0 prime sets");
+    EXPECT_EQ(lines.last(), "[1,1,1,1,1,1,1,1,1] has 0 prime sets");
+    EXPECT_EQ(total, Answer().Unique);
+
+    const QRegularExpression message(
+        QString("^%1 unique prime sets found in \\d+\\.\\d seconds\n%2 duplicate prime sets found$")
+            .arg(WithCommas(Answer().Unique), QString::number(Answer().Duplicates)));
+    EXPECT_TRUE(message.match(box.Text).hasMatch()) << box.Text.toStdString();
+    EXPECT_FALSE(box.CursorWasBusy);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(form->SetKeys.count("5,23,47,61,89"), 1u);
+
+    RunQuestion2();
+    EXPECT_EQ(LinesOf(form->Memo2), lines);
+}
+
+TEST_F(Form1Test, Question1AfterQuestion2EmptiesTheSummaryAndKeepsTheListing) {
+    RunQuestion2();
+    ClickMemo2Line(25);
+    const QStringList listing = LinesOf(form->Memo3);
+    ASSERT_FALSE(listing.isEmpty());
+    RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
+    EXPECT_TRUE(LinesOf(form->Memo2).isEmpty());
+    EXPECT_EQ(LinesOf(form->Memo3), listing);
+}
+
+QStringList ToQt(const std::vector<std::string>& keys) {
+    QStringList list;
+    for (const std::string& key : keys) list << QString::fromStdString(key);
+    return list;
+}
+
+TEST_F(Form1Test, ClickingASummaryLineListsItsSetsInFirstMetOrder) {
+    RunQuestion2();
+    ASSERT_EQ(form->Memo2->document()->findBlockByNumber(25).text().left(11), "[1,2,2,2,2]");
+    EXPECT_TRUE(ClickMemo2Line(25).Text.isEmpty());
+    const QStringList listing = LinesOf(form->Memo3);
+    EXPECT_EQ(listing, ToQt(reference::FirstSets({1, 2, 2, 2, 2}, 100)));
+    EXPECT_TRUE(listing.contains("5,23,47,61,89"));
+    EXPECT_EQ(QSet<QString>(listing.begin(), listing.end()).size(), listing.size());
+
+    ClickMemo2Line(25);
+    EXPECT_EQ(LinesOf(form->Memo3), listing);
+
+    ClickMemo2Line(0); // [9]: no set at all
+    EXPECT_TRUE(LinesOf(form->Memo3).isEmpty());
+}
+
+TEST_F(Form1Test, APartitionWithManySetsListsExactlyAHundred) {
+    RunQuestion2();
+    int line = -1;
+    for (int j = 1; j <= 30 && line < 0; ++j) {
+        const TPartitionEntry& entry = form->PartitionTable[std::size_t(j)];
+        const auto found = Answer().SetsPerShape.find({entry.begin() + 1, entry.end()});
+        if (found != Answer().SetsPerShape.end() && found->second > 100) line = j - 1;
+    }
+    ASSERT_GE(line, 0);
+    ClickMemo2Line(line);
+    const TPartitionEntry& entry = form->PartitionTable[std::size_t(line) + 1];
+    EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({entry.begin() + 1, entry.end()}, 100)));
+    EXPECT_EQ(LinesOf(form->Memo3).size(), 100);
+}
+
+TEST_F(Form1Test, StrayOrEditedLinesGetTheirMessages) {
+    const QString none = "No partition found on clicked line";
+    EXPECT_EQ(ClickMemo2Line(0).Text, none); // the instructions, before any run
+    EXPECT_EQ(ClickMemo2Line(6).Text, none); // their empty line
+
+    form->Memo2->setPlainText("[1,8] typed before any run");
+    EXPECT_EQ(ClickMemo2Line(0).Text, "Program error: Partition 1,8 not found");
+
+    RunQuestion2();
+    form->Memo3->setPlainText("listing");
+    struct Case {
+        const char* Name;
+        int Line;
+        QString Text;
+        QString Message;
+    };
+    const std::vector<Case> cases{
+        {"edited sizes", 1, "[1,7] has 0 prime sets", "Program error: Partition 1,7 not found"},
+        {"no closing bracket", 1, "[1,8 has 0 prime sets", "Program error: Partition  not found"},
+        {"bracket further on", 2, "see [2,7]", ""},
+        {"no bracket", 3, "just text", none},
+        {"empty line", 4, "", none},
+    };
+    for (const Case& c : cases) {
+        QTextCursor cursor(form->Memo2->document()->findBlockByNumber(c.Line));
+        cursor.select(QTextCursor::BlockUnderCursor);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(c.Text);
+        EXPECT_EQ(ClickMemo2Line(c.Line).Text, c.Message) << c.Name;
+    }
+    // The matching line above listed its sets; the failures before left Memo3 alone.
+    EXPECT_FALSE(LinesOf(form->Memo3).contains("listing"));
+
+    form->Memo3->setPlainText("listing");
+    form->Memo2->appendPlainText("[1,2,2,2,2] typed below the summary");
+    EXPECT_EQ(ClickMemo2Line(30).Text, "Program error: Partition 1,2,2,2,2 not found");
+    EXPECT_EQ(LinesOf(form->Memo3), QStringList{"listing"});
+}
+
+TEST_F(Form1Test, CaretLineCountsParagraphsNotWrappedRows) {
+    const QString longLine = QString("[1,8] ") + QString("wrapped ").repeated(40);
+    form->Memo2->setPlainText(longLine + "\nsecond");
+    ASSERT_GT(form->Memo2->document()->documentLayout()->blockBoundingRect(
+                  form->Memo2->document()->firstBlock()).height(),
+              3 * form->Memo2->fontMetrics().height());
+    QTextCursor cursor(form->Memo2->document()->findBlockByNumber(1));
+    form->Memo2->setTextCursor(cursor);
+    EXPECT_EQ(TForm1::LineOfCaret(form->Memo2), 1);
+    cursor.setPosition(5);
+    cursor.setPosition(longLine.size() + 3, QTextCursor::KeepAnchor);
+    form->Memo2->setTextCursor(cursor);
+    EXPECT_EQ(TForm1::LineOfCaret(form->Memo2), 0);
+}
+
+TEST_F(Form1Test, SelectionLimitMessageShowsAsABox) {
+    const TSelectionMessageHook previous = SelectionMessageHook;
+    SelectionMessageHook = ShowEngineMessage;
+    const BoxSeen box = RunAndReadBox([] { TComboSet().Configure(30000, 65535, 0); });
+    SelectionMessageHook = previous;
+    EXPECT_EQ(box.Text, "Values for N, R, and selected type exceed max values");
+}
+
+TEST(MessagesTest, FormatsTheProgramsDirectives) {
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(FormatText("%.0n sets in %.1f s, %d more: %s", {44680.0, 0.26, 7, QString("x")}),
+              "44,680 sets in 0.3 s, 7 more: x");
+    EXPECT_EQ(FormatText("100% and %d", {}), "100% and %d");
+    EXPECT_EQ(FormatGrouped(1234567.0), "1,234,567");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(FormatText("%.0n in %.1f", {44680.0, 1.26}), "44.680 in 1,3");
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
+
+#include "form_test.moc"

@@ -1,0 +1,132 @@
+// Tests of the puzzles' road through the engines, without the window.
+#include "IntPartition.hpp"
+#include "PrimeSets.hpp"
+#include "Primes.hpp"
+#include "ReferencePrimeSets.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrimeSetsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        StartPrimes();
+        StartSelection();
+        StartPartitions();
+        answer = new reference::Answer(reference::Solve());
+    }
+    static void TearDownTestSuite() {
+        delete answer;
+        StopPartitions();
+        StopPrimes();
+    }
+
+    // The partitions of 9 as the window records them.
+    static TPartitionTable FilledTable() {
+        TPartitionTable table(static_cast<std::size_t>(Partitioner->CountPartitions(9, 0)) + 1);
+        Partitioner->Generate(9, 0, [&] {
+            RecordPartitionInto(table, *Partitioner);
+            return true;
+        });
+        return table;
+    }
+
+    static TDigits Digits(const std::string& text) {
+        TDigits digits{};
+        for (std::size_t i = 0; i < text.size(); ++i) digits[i + 1] = text[i] - '0';
+        return digits;
+    }
+
+    static reference::Answer* answer;
+};
+
+reference::Answer* PrimeSetsTest::answer = nullptr;
+
+TEST_F(PrimeSetsTest, NoOrderingOfTheNineDigitsIsPrime) {
+    EXPECT_EQ(CountNineDigitPrimes(*Selector, *PrimeTable), 0);
+}
+
+TEST_F(PrimeSetsTest, TableHoldsThePartitionsOfNineAscending) {
+    const TPartitionTable table = FilledTable();
+    ASSERT_EQ(table.size(), 31u);
+    EXPECT_TRUE(table[0].empty());
+    const std::vector<std::string> expected{
+        "9", "1,8", "2,7", "1,1,7", "3,6", "1,2,6", "1,1,1,6", "4,5", "1,3,5", "2,2,5",
+        "1,1,2,5", "1,1,1,1,5", "1,4,4", "2,3,4", "1,1,3,4", "1,2,2,4", "1,1,1,2,4",
+        "1,1,1,1,1,4", "3,3,3", "1,2,3,3", "1,1,1,3,3", "2,2,2,3", "1,1,2,2,3", "1,1,1,1,2,3",
+        "1,1,1,1,1,1,3", "1,2,2,2,2", "1,1,1,2,2,2", "1,1,1,1,1,2,2", "1,1,1,1,1,1,1,2",
+        "1,1,1,1,1,1,1,1,1"};
+    for (std::size_t j = 1; j < table.size(); ++j) {
+        EXPECT_EQ(JoinParts(table[j]), expected[j - 1]) << "entry " << j;
+        EXPECT_EQ(table[j][0], 0);
+    }
+}
+
+TEST_F(PrimeSetsTest, RecordingGrowsAShortTableByAHundred) {
+    TPartitionTable table;
+    Partitioner->Generate(9, 2, [&] {
+        RecordPartitionInto(table, *Partitioner);
+        return true;
+    });
+    EXPECT_EQ(table.size(), 1u + PartitionTableGrowth);
+    EXPECT_EQ(JoinParts(table[1]), "1,8");
+    EXPECT_EQ(JoinParts(table[4]), "4,5");
+}
+
+TEST_F(PrimeSetsTest, SplitFindsThePuzzleExampleAndStopsAtTheFirstComposite) {
+    const TPartitionEntry example{0, 1, 2, 2, 2, 2};
+    std::string key;
+    ASSERT_TRUE(SplitIntoPrimes(Digits("523476189"), example, *PrimeTable, key));
+    EXPECT_EQ(key, "5,23,47,61,89");
+    EXPECT_FALSE(SplitIntoPrimes(Digits("123456789"), example, *PrimeTable, key));
+    // Sizes that would run past the ninth digit, or are not sizes at all.
+    for (const TPartitionEntry& bad :
+         {TPartitionEntry{0, 5, 5}, TPartitionEntry{0, -1, 9}, TPartitionEntry{0, 0, 9},
+          TPartitionEntry{0}, TPartitionEntry{}})
+        EXPECT_FALSE(SplitIntoPrimes(Digits("523476189"), bad, *PrimeTable, key));
+}
+
+TEST_F(PrimeSetsTest, CountsAgreeWithASearchOverSubsetsOfTheDigits) {
+    TPartitionTable table = FilledTable();
+    TSetKeys keys;
+    const TPrimeSetTally tally = CountPrimeSets(*Selector, *PrimeTable, table, keys);
+
+    EXPECT_EQ(tally.Unique, answer->Unique);
+    EXPECT_EQ(tally.Duplicates, answer->Duplicates);
+    EXPECT_EQ(static_cast<std::int64_t>(keys.size()), answer->Unique);
+    for (std::size_t j = 1; j < table.size(); ++j) {
+        const reference::Shape shape(table[j].begin() + 1, table[j].end());
+        const auto found = answer->SetsPerShape.find(shape);
+        EXPECT_EQ(table[j][0], found == answer->SetsPerShape.end() ? 0 : found->second)
+            << JoinParts(table[j]);
+    }
+    EXPECT_EQ(table[1][0], 0);  // nine digits: always a multiple of 3
+    EXPECT_EQ(table[30][0], 0); // 1, 4, 6, 8, 9 are not prime
+    EXPECT_EQ(keys.count("5,23,47,61,89"), 1u);
+}
+
+TEST_F(PrimeSetsTest, ListingMatchesFirstMetOrderUpToTheLimit) {
+    const TPartitionTable table = FilledTable();
+    for (std::size_t j : {std::size_t{1}, std::size_t{26}, std::size_t{14}}) {
+        std::vector<std::string> lines;
+        std::int32_t max = MaxListedSets;
+        ListPrimeSetKeys(*Selector, *PrimeTable, table[j], lines, max);
+        const reference::Shape shape(table[j].begin() + 1, table[j].end());
+        EXPECT_EQ(lines, reference::FirstSets(shape, MaxListedSets)) << JoinParts(table[j]);
+        EXPECT_EQ(max, static_cast<std::int32_t>(lines.size()));
+    }
+}
+
+TEST_F(PrimeSetsTest, ListingKeepsLinesAlreadyThereAndSkipsTheirKeys) {
+    const TPartitionEntry example{0, 1, 2, 2, 2, 2};
+    const reference::Shape shape{1, 2, 2, 2, 2};
+    const std::vector<std::string> first = reference::FirstSets(shape, 3);
+    std::vector<std::string> lines{first[1]};
+    std::int32_t max = 3;
+    ListPrimeSetKeys(*Selector, *PrimeTable, example, lines, max);
+    EXPECT_EQ(lines, (std::vector<std::string>{first[1], first[0], first[2]}));
+    EXPECT_EQ(max, 3);
+}
+
+} // namespace
