@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QtMath>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -97,10 +99,10 @@ const char* const CountMismatchMessage = "Program error! Detail count(%.0n) <> T
 const char* const NoPartitionMessage = "No partition found on clicked line";
 const char* const PartitionNotFoundMessage = "Program error: Partition %s not found";
 
-template <std::size_t Count> QString JoinLines(const char* const (&lines)[Count]) {
+template <std::size_t Count> QStringList ToLines(const char* const (&lines)[Count]) {
     QStringList list;
     for (const char* line : lines) list << QString::fromUtf8(line);
-    return list.join(u'\n');
+    return list;
 }
 
 // A multi-line text area as the window uses them: editable, wrapping at its
@@ -116,7 +118,29 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QRect& geometr
     memo->setTabChangesFocus(true);
     memo->setVerticalScrollBarPolicy(vertical);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->document()->setDocumentMargin(2);
     return memo;
+}
+
+// The statement and the instructions were broken into lines by hand for their
+// areas; where the installed font runs wider than the one they were written
+// for, the font is made a little smaller rather than let a line wrap.
+void FitFontToLines(QPlainTextEdit* memo, const QStringList& lines) {
+    int room = memo->width() - 2 * memo->frameWidth() -
+               2 * qCeil(memo->document()->documentMargin()) - 2;
+    if (memo->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        room -= memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
+    QFont font = memo->font();
+    const qreal smallest = font.pointSizeF() * 0.85;
+    auto widest = [&lines](const QFont& candidate) {
+        const QFontMetricsF metrics(candidate);
+        qreal width = 0;
+        for (const QString& line : lines) width = qMax(width, metrics.horizontalAdvance(line.trimmed()));
+        return width;
+    };
+    while (widest(font) > room && font.pointSizeF() > smallest)
+        font.setPointSizeF(font.pointSizeF() - 0.1);
+    memo->setFont(font);
 }
 
 // A button at its designed place, grown where the style needs more room than
@@ -176,7 +200,8 @@ void TForm1::BuildControls() {
     QPalette pale = Memo1->palette();
     pale.setColor(QPalette::Base, QColor(255, 255, 220));
     Memo1->setPalette(pale);
-    Memo1->setPlainText(JoinLines(PuzzleLines));
+    Memo1->setPlainText(ToLines(PuzzleLines).join(u'\n'));
+    FitFontToLines(Memo1, ToLines(PuzzleLines));
 
     Part1Btn = MakeButton(Panel1, "Part1Btn", "Answer Question  1", DesignRect(376, 120, 185, 25),
                           sans20);
@@ -184,7 +209,8 @@ void TForm1::BuildControls() {
                           sans20);
 
     Memo2 = MakeMemo(Panel1, "Memo2", DesignRect(585, 17, 232, 496), arial17, Qt::ScrollBarAlwaysOn);
-    Memo2->setPlainText(JoinLines(InstructionLines));
+    Memo2->setPlainText(ToLines(InstructionLines).join(u'\n'));
+    FitFontToLines(Memo2, ToLines(InstructionLines));
     Memo3 = MakeMemo(Panel1, "Memo3", DesignRect(832, 16, 185, 489), font(), Qt::ScrollBarAlwaysOn);
 
     StaticText1 = new QLabel(QStringLiteral("Read more about prime numbers"), this);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,10 @@ TEST_F(Form1Test, ControlsAreNotClippedAndDoNotOverlap) {
             EXPECT_FALSE(placed[i]->geometry().intersects(placed[j]->geometry())) << i << j;
     }
     EXPECT_GE(form->StaticText1->height(), form->StaticText1->fontMetrics().height());
+    // The statement and the instructions keep the line breaks they were written with.
+    for (QPlainTextEdit* memo : {form->Memo1, form->Memo2})
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+            EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
 }
 
 TEST_F(Form1Test, Question1SaysNoneAndEmptiesTheSummaryOnly) {

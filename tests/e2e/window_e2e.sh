@@ -7,6 +7,11 @@
 set -euo pipefail
 program=$(realpath "$1")
 shots=${2:-}
+[ -z "$shots" ] || mkdir -p "$shots"
+
+# A sanitizer build of the program reports leaks at exit; the system
+# libraries' own are listed in the suppressions.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}
 
 if [ -z "${QUENVARA_E2E_INNER:-}" ]; then
     exec env QUENVARA_E2E_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
@@ -28,6 +33,7 @@ wait_for() {
 windows() { xdotool search --onlyvisible --name '^Quenvara$' 2>/dev/null || true; }
 box_open() { [ "$(windows | grep -vx "$main" | head -n 1)" != "" ]; }
 box_closed() { ! box_open; }
+window_shown() { [ -n "$(windows)" ]; }
 
 # Clicks at a point of the window's client area, given in logical pixels.
 click_at() {
@@ -55,7 +61,7 @@ sleep 0.5
 "$program" >"$work/out.log" 2>&1 &
 app=$!
 
-wait_for 30 test -n "$(windows)" || fail "no window titled Quenvara appeared"
+wait_for 30 window_shown || fail "no window titled Quenvara appeared"
 main=$(windows | head -n 1)
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 sleep 0.5
