@@ -6,6 +6,8 @@
 #include "Messages.hpp"
 #include "Primes.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
@@ -150,10 +152,41 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setFont(font);
+    // Enter and Return press the focused button, as Space does.
+    button->setAutoDefault(true);
     const QSize hint = button->sizeHint();
     button->setGeometry(geometry.x(), geometry.y(), qMax(geometry.width(), hint.width()),
                         qMax(geometry.height(), hint.height()));
     return button;
+}
+
+// A screen reader's view of the credit strip: a link with a press action, so
+// that it can be followed without a mouse although it takes no keyboard focus
+// (the keyboard's Tab order stays that of the panel's five controls).
+class TCreditStripAccessible : public QAccessibleWidget {
+  public:
+    explicit TCreditStripAccessible(QWidget* strip) : QAccessibleWidget(strip, QAccessible::Link) {}
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction())
+            if (auto* form = qobject_cast<TForm1*>(widget()->parentWidget())) form->StaticText1Click();
+    }
+};
+
+QAccessibleInterface* MakeCreditStripAccessible(const QString& className, QObject* object) {
+    auto* strip = qobject_cast<QLabel*>(object);
+    if (className != QLatin1String("QLabel") || strip == nullptr ||
+        strip->objectName() != QLatin1String("StaticText1") ||
+        qobject_cast<TForm1*>(strip->parentWidget()) == nullptr)
+        return nullptr;
+    return new TCreditStripAccessible(strip);
+}
+
+// What assistive technologies announce for a control: its name and what it
+// does or holds.
+void Describe(QWidget* control, const char* name, const char* description) {
+    control->setAccessibleName(QString::fromUtf8(name));
+    control->setAccessibleDescription(QString::fromUtf8(description));
 }
 
 void AppendLine(QPlainTextEdit* memo, const std::string& line) {
@@ -165,7 +198,11 @@ void AppendLine(QPlainTextEdit* memo, const std::string& line) {
 const QUrl TForm1::CreditUrl{QStringLiteral("https://en.wikipedia.org/wiki/Prime_number")};
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    static const bool creditStripAccessible =
+        (QAccessible::installFactory(MakeCreditStripAccessible), true);
+    Q_UNUSED(creditStripAccessible);
     BuildControls();
+    DescribeControls();
 }
 
 TForm1::~TForm1() = default;
@@ -213,8 +250,11 @@ void TForm1::BuildControls() {
     FitFontToLines(Memo2, ToLines(InstructionLines));
     Memo3 = MakeMemo(Panel1, "Memo3", DesignRect(832, 16, 185, 489), font(), Qt::ScrollBarAlwaysOn);
 
-    StaticText1 = new QLabel(QStringLiteral("Read more about prime numbers"), this);
+    // Named before it gets its text: setting a label's text already asks for its
+    // accessible interface, which the credit strip's factory picks by name.
+    StaticText1 = new QLabel(this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setText(QStringLiteral("Read more about prime numbers"));
     StaticText1->setAlignment(Qt::AlignCenter);
     QFont link = arial17;
     link.setBold(true);
@@ -237,6 +277,30 @@ void TForm1::BuildControls() {
     connect(Part2Btn, &QPushButton::clicked, this, &TForm1::Part2BtnClick);
     Memo2->viewport()->installEventFilter(this);
     StaticText1->installEventFilter(this);
+}
+
+void TForm1::DescribeControls() {
+    setAccessibleDescription(QStringLiteral("Two puzzles about the digits 1 to 9, answered by search"));
+    Describe(Panel1, "Puzzles",
+             "The puzzle statement, the two answer buttons, the summary of prime sets and the "
+             "list of one partition's prime sets");
+    Describe(Memo1, "Puzzle statement",
+             "The two questions about the digits 1 to 9 that the answer buttons answer");
+    Describe(Part1Btn, "Answer Question 1",
+             "Answers question 1: how many nine-digit primes use each of the digits 1 to 9 "
+             "once. The answer and its reason come in a message box");
+    Describe(Part2Btn, "Answer Question 2",
+             "Answers question 2: in how many ways the digits 1 to 9 can be cut into sets of "
+             "primes. Fills the summary with one line per partition of 9 and gives the total in "
+             "a message box; takes a few seconds");
+    Describe(Memo2, "Summary of prime sets",
+             "Instructions at first; after question 2, one line per partition of 9 with its "
+             "number of prime sets. Clicking a line lists that partition's sets");
+    Describe(Memo3, "Prime sets of the clicked partition",
+             "Up to 100 prime sets of the partition whose summary line was clicked, one set "
+             "per line");
+    Describe(StaticText1, "Read more about prime numbers",
+             "Link: opens a web page about prime numbers in the browser");
 }
 
 bool TForm1::event(QEvent* Event) {

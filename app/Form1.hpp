@@ -62,4 +62,6 @@ class TForm1 : public QWidget {
 
   private:
     void BuildControls();
+    // Names and descriptions for screen readers.
+    void DescribeControls();
 };

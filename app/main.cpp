@@ -6,6 +6,7 @@
 #include "Primes.hpp"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     StartPrimes();
@@ -15,6 +16,12 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         QApplication application(argc, argv);
+        // The desktop matches the window to its launcher and icon by this id.
+        QGuiApplication::setDesktopFileName(QStringLiteral("net.quenvara.Quenvara"));
+        QIcon icon;
+        for (const int size : {32, 64, 256})
+            icon.addFile(QStringLiteral(":/icons/net.quenvara.Quenvara-%1.png").arg(size));
+        QApplication::setWindowIcon(icon);
         // The engine's limit message shows as a box while the window exists.
         const TSelectionMessageHook toStandardError = SelectionMessageHook;
         SelectionMessageHook = ShowEngineMessage;

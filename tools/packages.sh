@@ -5,7 +5,8 @@
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core fontconfig)
 # To build and run every test, the window's end-to-end tests included.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
-               xvfb xauth xdotool openbox x11-utils imagemagick)
+               xvfb xauth xdotool openbox x11-utils imagemagick
+               desktop-file-utils appstream dpkg-dev)
 
 ensure_packages() {
     local missing=() pkg

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Checks of what Quenvara installs for a desktop, one check per call:
+#   install_test.sh desktop  <build dir>   the launcher passes desktop-file-validate
+#   install_test.sh metainfo <build dir>   the AppStream file passes appstreamcli validate
+#   install_test.sh layout   <build dir>   an install into a staging folder has the files a
+#                                          desktop looks for, and the launcher's command starts
+#   install_test.sh package  <build dir>   cpack -G DEB makes a package with those files and
+#                                          the dependencies that pull Qt and the fonts
+set -euo pipefail
+mode=$1
+build=$(realpath "$2")
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+app_id=net.quenvara.Quenvara
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The value of Key in the [Desktop Entry] group of a desktop file.
+desktop_key() {
+    awk -F= -v key="$2" '/^\[/ { group = $0 } group == "[Desktop Entry]" && $1 == key { print substr($0, length(key) + 2); exit }' "$1"
+}
+# The pixel size of a PNG file, "WxH", read from its header.
+png_size() {
+    local bytes
+    bytes=($(od -An -tu1 -j16 -N8 "$1"))
+    echo "$(( (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3] ))x$(( (bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7] ))"
+}
+
+# The files every install must hold, relative to the prefix.
+icon_sizes=(16 32 48 64 128 256)
+expected=(bin/quenvara
+          share/applications/$app_id.desktop
+          share/metainfo/$app_id.metainfo.xml
+          share/icons/hicolor/scalable/apps/$app_id.svg)
+for size in "${icon_sizes[@]}"; do
+    expected+=(share/icons/hicolor/${size}x${size}/apps/$app_id.png)
+done
+expected_sorted=$(printf '%s\n' "${expected[@]}" | sort)
+
+# What a desktop does with an installed tree under Root (the prefix's parent
+# being /): the launcher's icon and command are found, the AppStream file names
+# the launcher, the PNGs have the sizes their folders claim.
+check_tree() {
+    local prefix=$1 desktop="$1/share/applications/$app_id.desktop"
+    desktop-file-validate "$desktop" || fail "the installed launcher is not valid"
+    local icon exec
+    icon=$(desktop_key "$desktop" Icon)
+    exec=$(desktop_key "$desktop" Exec)
+    [ "$icon" = "$app_id" ] || fail "Icon=$icon is not the application id"
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon named $icon"
+    [ -x "$prefix/bin/${exec%% *}" ] || fail "Exec=$exec is not an installed program"
+    grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
+        "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo does not name the launcher"
+    for size in "${icon_sizes[@]}"; do
+        local got
+        got=$(png_size "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+        [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
+    done
+}
+
+case $mode in
+desktop)
+    desktop-file-validate "$source_dir/packaging/$app_id.desktop"
+    grep -qxE 'Categories=(Education;Math;|Game;LogicGame;)' "$source_dir/packaging/$app_id.desktop" ||
+        fail "the launcher is not in the Education;Math; or Game;LogicGame; category"
+    ;;
+metainfo)
+    metainfo="$build/packaging/$app_id.metainfo.xml"
+    appstreamcli validate --no-net --strict "$metainfo"
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "no release entry for version $version"
+    grep -q "<id>$app_id</id>" "$metainfo" || fail "the component id is not $app_id"
+    # Software centres fetch screenshots over https only.
+    images=$(sed -n 's:.*<image>\(.*\)</image>.*:\1:p' "$metainfo")
+    [ -n "$images" ] || fail "no screenshot"
+    ! grep -v '^https://' <<<"$images" || fail "a screenshot is not an https address"
+    ;;
+layout)
+    cmake --install "$build" --prefix "$work/usr" >/dev/null
+    got=$(cd "$work/usr" && find . -type f -o -type l | sed 's:^\./::' | sort)
+    [ "$got" = "$expected_sorted" ] || fail "installed files differ: $(diff <(echo "$expected_sorted") <(echo "$got") || true)"
+    check_tree "$work/usr"
+    # The launcher's command starts the window and keeps running until closed.
+    exec_line=$(desktop_key "$work/usr/share/applications/$app_id.desktop" Exec)
+    status=0
+    QT_QPA_PLATFORM=offscreen timeout 5 "$work/usr/bin/${exec_line%% *}" >"$work/out.log" 2>&1 || status=$?
+    [ "$status" -eq 124 ] || { cat "$work/out.log" >&2; fail "the program ended with status $status instead of running"; }
+    ;;
+package)
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+    debs=("$work"/out/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+    deb=${debs[0]}
+    arch=$(dpkg --print-architecture)
+    [ "$(basename "$deb")" = "quenvara_${version}_${arch}.deb" ] || fail "unexpected file name $(basename "$deb")"
+    [ "$(dpkg-deb -f "$deb" Package)" = quenvara ] || fail "the package is not named quenvara"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package version is not $version"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    depend_names=$(sed 's/ *([^)]*)//g; s/ *, */\n/g' <<<"$depends")
+    for needed in fonts-liberation libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+        grep -qxF "$needed" <<<"$depend_names" || fail "Depends lacks $needed: $depends"
+    done
+    # Its regular files are exactly the install's, under /usr.
+    listed=$(dpkg-deb -c "$deb")
+    files=$(awk '$1 ~ /^-/ { sub(/^\.\/usr\//, "", $6); print $6 }' <<<"$listed" | sort)
+    [ "$files" = "$expected_sorted" ] || fail "packaged files differ: $(diff <(echo "$expected_sorted") <(echo "$files") || true)"
+    grep -E '^-rwxr-xr-x .* \./usr/bin/quenvara$' <<<"$listed" >/dev/null || fail "the program is not executable in the package"
+    dpkg-deb -x "$deb" "$work/root"
+    check_tree "$work/root/usr"
+    ;;
+*)
+    fail "unknown check $mode"
+    ;;
+esac
+echo "install $mode: passed"
