@@ -23,11 +23,11 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "math")
+# The long description, below the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Prime puzzles on the digits 1 to 9\n"
-    " Quenvara asks how many nine-digit primes use each of the digits 1 to 9 once,\n"
-    " and in how many ways the nine digits can be cut into sets of primes, and\n"
-    " answers both by exhaustive search, per partition of 9.")
+    "Quenvara asks how many nine-digit primes use each of the digits 1 to 9 once, \
+and in how many ways the nine digits can be cut into sets of primes, and \
+answers both by exhaustive search, per partition of 9.")
 # The libraries the program links (Qt, the C++ runtime) come from
 # dpkg-shlibdeps; the window's text is laid out for Arial's metrics.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
