@@ -7,6 +7,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// Writes the decimal digits of Value (at least 0) at Out and returns the end;
+// at most ten characters.
+char* AppendDecimal(char* Out, std::int32_t Value) {
+    std::array<char, 10> reversed;
+    std::size_t count = 0;
+    auto v = static_cast<std::uint32_t>(Value);
+    do {
+        reversed[count++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (count > 0) *Out++ = reversed[--count];
+    return Out;
+}
+
+} // namespace
+
 std::string JoinParts(const TPartitionEntry& Entry) {
     std::string text;
     for (std::size_t j = 1; j < Entry.size(); ++j) {
@@ -42,11 +60,16 @@ bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const 
     if (found == 0) return false;
 
     std::sort(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(found));
-    Key.clear();
+    // The key is written into a buffer on the stack and copied into Key in
+    // one go: a caller that reuses Key allocates nothing once it has grown to
+    // the longest key (nine digits and eight commas).
+    std::array<char, 9 * 11> text;
+    char* end = text.data();
     for (std::size_t i = 0; i < found; ++i) {
-        if (i > 0) Key += ',';
-        Key += std::to_string(numbers[i]);
+        if (i > 0) *end++ = ',';
+        end = AppendDecimal(end, numbers[i]);
     }
+    Key.assign(text.data(), static_cast<std::size_t>(end - text.data()));
     return true;
 }
 

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build/bench), runs them, prints the table of
+# figures and writes it into README.md between the "bench" markers. Each figure
+# is the median of five repetitions; a ratio compares two benchmarks of the same
+# run. Needs the packages of ./test (run ./test once first on a fresh machine).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DQUENVARA_BUILD_TESTS=OFF -DQUENVARA_BUILD_BENCH=ON >/dev/null
+cmake --build build/bench --target engines_bench start_bench
+
+out=build/bench/results
+mkdir -p "$out"
+common=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+        --benchmark_out_format=csv)
+build/bench/bench/engines_bench "${common[@]}" --benchmark_out="$out/engines.csv" "$@"
+# The first launch runs once; the others repeat.
+build/bench/bench/start_bench --benchmark_out_format=csv --benchmark_out="$out/start.csv"
+
+table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc)" '
+    # name -> median real time (ms) and items per second
+    /^"/ {
+        name = $1; gsub(/"/, "", name)
+        if (name ~ /_median$/) { sub(/_median$/, "", name) }
+        else if (name ~ /_(mean|stddev|cv)$/) next
+        ms[name] = $3; ips[name] = $7; order[++n] = name
+    }
+    function row(label, a, b) {
+        if (!(a in ms)) return
+        if (b in ms) printf "| %s | %.2f ms | %.2f ms | %.2f |\n", label, ms[a], ms[b], ms[a] / ms[b]
+        else printf "| %s | %.2f ms | | |\n", label, ms[a]
+    }
+    END {
+        printf "Measured on %d cores (%s), medians of five runs; ratio = Quenvara / reference.\n\n", cores, strftime("%Y-%m-%d")
+        print "| measurement | Quenvara | reference | ratio |"
+        print "| --- | --- | --- | --- |"
+        row("Question 2 road (reference: plain search, 64-bit division, std::to_string keys)", "Question2Road", "Question2Road/Reference")
+        row("Advance through the 9! orderings (reference: std::next_permutation)", "Orderings", "Orderings/Reference")
+        row("Prime table construction (reference: plain sieve to 1,000,003)", "PrimeTable", "PrimeTable/Reference")
+        for (i = 1; i <= n; ++i) if (order[i] ~ /^Partitions\/n:/) {
+            m = order[i]; sub(/^Partitions\//, "", m)
+            row("Partitioner.Generate(" substr(m, 3) ", 0) (reference: recursive generator)", order[i], "Partitions/Reference/" m)
+        }
+        worst = ""; for (i = 1; i <= n; ++i) if (order[i] ~ /^Listing\// && (worst == "" || ms[order[i]] > ms[worst])) worst = order[i]
+        if (worst != "") { w = worst; sub(/^Listing\//, "", w); gsub(/\+/, ",", w); w = "[" w "]"; row("Slowest detail listing, " w " (all orderings)", worst, "") }
+        row("Start: first launch to first paint (engines, QApplication, window)", "Start/FirstLaunchToFirstPaint/iterations:1/manual_time", "")
+        row("Start: engines alone", "Start/Engines", "")
+        row("Start: window to first paint, Qt warm", "Start/WindowToFirstPaint/manual_time", "")
+        print ""
+        print "| Advance, other kinds | ns per selection |"
+        print "| --- | --- |"
+        for (i = 1; i <= n; ++i) if (order[i] ~ /^SelectionKind\//) {
+            k = order[i]; sub(/^SelectionKind\//, "", k); gsub(/\//, ", ", k)
+            if (ips[order[i]] > 0) printf "| %s | %.1f |\n", k, 1e9 / ips[order[i]]
+        }
+    }')
+
+printf '%s\n' "$table"
+grep -q '<!-- bench:begin -->' README.md || exit 0
+awk -v table="$table" '
+    /<!-- bench:begin -->/ { print; print table; skip = 1; next }
+    /<!-- bench:end -->/ { skip = 0 }
+    !skip { print }' README.md > README.md.bench && mv README.md.bench README.md
