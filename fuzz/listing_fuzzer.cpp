@@ -10,9 +10,10 @@
 // counted for the entry, up to 100.
 //
 // Question 2 runs once per process (it takes about half a second) and every
-// input restores the areas. A listing walks up to 9! orderings, so an input
-// whose click would list sets goes ahead only when its first byte allows it
-// (about one in sixteen); the others stop before the click.
+// input restores the areas. A listing walks up to 9! orderings (a quarter of
+// a second here) and depends on the entry alone, so each entry is listed once
+// per process: a later input whose click would list an entry already listed
+// stops before the click. An input run on its own always lists.
 #include "Form1.hpp"
 #include "ComboSet.hpp"
 #include "IntPartition.hpp"
@@ -133,7 +134,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const auto flags = in.ConsumeIntegral<std::uint8_t>();
-    const bool listingAllowed = (flags >> 4) == 0;
     TForm1& form = (flags & 1) ? *Windows->Answered : *Windows->Fresh;
     const bool replaceOneLine = (flags & 2) != 0;
     const auto line = in.ConsumeIntegral<std::uint16_t>();
@@ -168,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t entry = static_cast<std::size_t>(clicked) + 1;
     const bool lists = open >= 0 && entry < form.PartitionTable.size() &&
                        QString::fromStdString(JoinParts(form.PartitionTable[entry])) == inner;
-    if (lists && !listingAllowed) return 0;
+    static std::set<std::size_t> listed;
+    if (lists && !listed.insert(entry).second) return 0;
 
     const QString box = RunAndCloseBox([&] {
         const QPointF where(2, 2);

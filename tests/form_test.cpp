@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 // Shows texts as text in failure messages.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 void PrintTo(const QStringList& list, std::ostream* out) {
@@ -336,6 +338,25 @@ TEST_F(Form1Test, StrayOrEditedLinesGetTheirMessages) {
     form->Memo2->appendPlainText("[1,2,2,2,2] typed below the summary");
     EXPECT_EQ(ClickMemo2Line(30).Text, "Program error: Partition 1,2,2,2,2 not found");
     EXPECT_EQ(LinesOf(form->Memo3), QStringList{"listing"});
+}
+
+// An index with no entry (0, negative, past the table, or any before Question
+// 2 ran) lists nothing: the area keeps its lines and MaxSets counts them.
+TEST_F(Form1Test, ListingAnIndexWithoutAnEntryAddsNothing) {
+    const QStringList kept{"kept", "lines"};
+    form->Memo3->setPlainText(kept.join(u'\n'));
+    const auto list = [&](std::int32_t index) {
+        std::int32_t max = MaxListedSets;
+        form->ListPrimeSets(index, form->Memo3, max);
+        EXPECT_EQ(max, 2) << "index " << index;
+        EXPECT_EQ(LinesOf(form->Memo3), kept) << "index " << index;
+    };
+    for (std::int32_t index : {1, 30, 0, -1}) list(index); // before any run
+    RunQuestion2();
+    ASSERT_EQ(form->PartitionTable.size(), 31u);
+    for (std::int32_t index : {0, -1, 31, 32, std::numeric_limits<std::int32_t>::max(),
+                               std::numeric_limits<std::int32_t>::min()})
+        list(index);
 }
 
 TEST_F(Form1Test, CaretLineCountsParagraphsNotWrappedRows) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class PrimeSetsTest : public ::testing::Test {
@@ -127,6 +129,35 @@ TEST_F(PrimeSetsTest, ListingKeepsLinesAlreadyThereAndSkipsTheirKeys) {
     ListPrimeSetKeys(*Selector, *PrimeTable, example, lines, max);
     EXPECT_EQ(lines, (std::vector<std::string>{first[1], first[0], first[2]}));
     EXPECT_EQ(max, 3);
+}
+
+// A limit of zero or below, or lines already at the limit, add nothing and
+// leave the selector as it was (no ordering is walked); MaxSets then counts
+// the lines.
+TEST_F(PrimeSetsTest, ListingAtOrPastItsLimitAddsNothing) {
+    const TPartitionEntry example{0, 1, 2, 2, 2, 2};
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Lines;
+        std::int32_t Max;
+    };
+    const Case cases[] = {
+        {"limit zero", {}, 0},
+        {"negative limit", {"kept"}, -5},
+        {"most negative limit", {}, std::numeric_limits<std::int32_t>::min()},
+        {"already at the limit", {"a", "b"}, 2},
+        {"beyond the limit", {"a", "b", "c"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Selector->Configure(2, 4, skLexCombinations);
+        std::vector<std::string> lines = c.Lines;
+        std::int32_t max = c.Max;
+        ListPrimeSetKeys(*Selector, *PrimeTable, example, lines, max);
+        EXPECT_EQ(lines, c.Lines);
+        EXPECT_EQ(max, static_cast<std::int32_t>(c.Lines.size()));
+        EXPECT_EQ(Selector->Total, 6);
+    }
 }
 
 } // namespace
