@@ -173,13 +173,19 @@ class TCreditStripAccessible : public QAccessibleWidget {
     }
 };
 
-QAccessibleInterface* MakeCreditStripAccessible(const QString& className, QObject* object) {
-    auto* strip = qobject_cast<QLabel*>(object);
-    if (className != QLatin1String("QLabel") || strip == nullptr ||
-        strip->objectName() != QLatin1String("StaticText1") ||
-        qobject_cast<TForm1*>(strip->parentWidget()) == nullptr)
-        return nullptr;
-    return new TCreditStripAccessible(strip);
+// The window's own accessible roles: the form a window (a plain top-level
+// widget would be a "client" area), the panel a grouping of the controls, the
+// credit strip a link. Every other control keeps the toolkit's interface.
+QAccessibleInterface* MakeFormAccessible(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return nullptr;
+    if (className == QLatin1String("TForm1")) return new QAccessibleWidget(widget, QAccessible::Window);
+    if (qobject_cast<TForm1*>(widget->parentWidget()) == nullptr) return nullptr;
+    if (className == QLatin1String("QFrame") && widget->objectName() == QLatin1String("Panel1"))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
+    if (className == QLatin1String("QLabel") && widget->objectName() == QLatin1String("StaticText1"))
+        return new TCreditStripAccessible(widget);
+    return nullptr;
 }
 
 // What assistive technologies announce for a control: its name and what it
@@ -198,9 +204,8 @@ void AppendLine(QPlainTextEdit* memo, const std::string& line) {
 const QUrl TForm1::CreditUrl{QStringLiteral("https://en.wikipedia.org/wiki/Prime_number")};
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    static const bool creditStripAccessible =
-        (QAccessible::installFactory(MakeCreditStripAccessible), true);
-    Q_UNUSED(creditStripAccessible);
+    static const bool accessibleRoles = (QAccessible::installFactory(MakeFormAccessible), true);
+    Q_UNUSED(accessibleRoles);
     BuildControls();
     DescribeControls();
 }
@@ -251,7 +256,7 @@ void TForm1::BuildControls() {
     Memo3 = MakeMemo(Panel1, "Memo3", DesignRect(832, 16, 185, 489), font(), Qt::ScrollBarAlwaysOn);
 
     // Named before it gets its text: setting a label's text already asks for its
-    // accessible interface, which the credit strip's factory picks by name.
+    // accessible interface, which MakeFormAccessible picks by name.
     StaticText1 = new QLabel(this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setText(QStringLiteral("Read more about prime numbers"));

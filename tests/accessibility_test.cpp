@@ -90,11 +90,12 @@ struct ControlCase {
 TEST_F(AccessibilityTest, EveryControlIsReachedFromTheWindowWithRoleNameAndDescription) {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), "Quenvara");
     EXPECT_FALSE(window->text(QAccessible::Description).isEmpty());
 
     const ControlCase cases[] = {
-        {"Panel1", QAccessible::NoRole},          {"Memo1", QAccessible::EditableText},
+        {"Panel1", QAccessible::Grouping},          {"Memo1", QAccessible::EditableText},
         {"Part1Btn", QAccessible::Button},      {"Part2Btn", QAccessible::Button},
         {"Memo2", QAccessible::EditableText},   {"Memo3", QAccessible::EditableText},
         {"StaticText1", QAccessible::Link},
@@ -106,11 +107,7 @@ TEST_F(AccessibilityTest, EveryControlIsReachedFromTheWindowWithRoleNameAndDescr
         ASSERT_NE(control, nullptr);
         QAccessibleInterface* iface = Found(control);
         ASSERT_NE(iface, nullptr) << "not in the window's accessible tree";
-        // A panel's role is the toolkit's business; the controls' roles are what
-        // a screen reader announces and acts on.
-        if (c.Role != QAccessible::NoRole) {
-            EXPECT_EQ(iface->role(), c.Role);
-        }
+        EXPECT_EQ(iface->role(), c.Role);
         const QString name = iface->text(QAccessible::Name);
         const QString description = iface->text(QAccessible::Description);
         EXPECT_FALSE(name.trimmed().isEmpty());

@@ -55,7 +55,7 @@ in_root apt-get update -qq
 # What apt-get pulls in for the package alone, as a fresh machine would.
 in_root apt-get install -y -qq --no-install-recommends "$package" >"$shots/apt-install.log" 2>&1 ||
     { tail -n 30 "$shots/apt-install.log" >&2; exit 1; }
-grep -E '^(Setting up|Unpacking) ' "$shots/apt-install.log" | wc -l | xargs echo "packages set up:"
+grep -c '^Setting up ' "$shots/apt-install.log" | xargs echo "packages set up:"
 in_root dpkg -s quenvara | grep -E '^(Status|Version):'
 
 # Only for the check itself: a virtual display and tools to see the window.

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# End-to-end test of the window through Qt's AT-SPI bridge, the way screen
+# readers reach it: starts a session bus and the accessibility bus under Xvfb,
+# runs the real program with accessibility on, and reads and works its controls
+# with atspi_check.py.
+#   accessibility_e2e.sh <path to quenvara>
+set -euo pipefail
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
+
+if [ -z "${QUENVARA_A11Y_INNER:-}" ]; then
+    exec env QUENVARA_A11Y_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'kill "${app:-}" "${bus:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+bus=$!
+sleep 0.5
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out.log" 2>&1 &
+app=$!
+# The system's Python, which has the AT-SPI bindings.
+if ! /usr/bin/python3 "$here/atspi_check.py"; then
+    cat "$work/out.log" >&2
+    exit 1
+fi
+kill -0 "$app" || { cat "$work/out.log" >&2; echo "FAIL: the program ended" >&2; exit 1; }

@@ -1,0 +1,108 @@
+"""Reads the running Quenvara through the AT-SPI accessibility bus, as a screen
+reader does: the window's controls with their roles, names, descriptions and
+actions, then presses "Answer Question 1" through its action and reads the
+message box that comes up. Exits non-zero with the reason on a failure."""
+import sys
+import time
+
+import pyatspi
+
+
+def fail(reason):
+    print("FAIL: " + reason, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(find, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "quenvara":
+            return app
+    return None
+
+
+def descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+app = wait_for(application, 30) or fail("quenvara is not on the accessibility bus")
+frames = [w for w in app if w is not None and w.getRoleName() == "frame" and w.name == "Quenvara"]
+if len(frames) != 1:
+    fail("no single frame named Quenvara: %r" % [(w.getRoleName(), w.name) for w in app])
+window = frames[0]
+
+# Role of each control and the words its name must hold; a description must
+# say more than the name.
+expected = [
+    ("panel", "Puzzles"),
+    ("text", "statement"),
+    ("push button", "Question 1"),
+    ("push button", "Question 2"),
+    ("text", "Summary"),
+    ("text", "Prime sets"),
+    ("link", "prime numbers"),
+]
+named = [n for n in descendants(window) if n.name]
+for role, words in expected:
+    matches = [n for n in named if n.getRoleName() == role and words in n.name]
+    if len(matches) != 1:
+        fail("%d %s controls named with %r" % (len(matches), role, words))
+    control = matches[0]
+    if len(control.description) <= len(control.name) + 10:
+        fail("%s %r has no real description: %r" % (role, control.name, control.description))
+    if role in ("push button", "link") and "Press" not in actions(control):
+        fail("%s %r has no Press action" % (role, control.name))
+    print("%s: %s - %s" % (role, control.name, control.description))
+
+# The statement's text is readable.
+statement = next(n for n in named if n.getRoleName() == "text" and "statement" in n.name)
+text = statement.queryText()
+if "9 digit prime numbers?" not in text.getText(0, text.characterCount):
+    fail("the statement's text cannot be read")
+
+# Pressing the first button through the bus answers with a message box.
+button = next(n for n in named if n.getRoleName() == "push button" and "Question 1" in n.name)
+action = button.queryAction()
+action.doAction(actions(button).index("Press"))
+
+
+def message():
+    for top in application() or []:
+        if top is None or top == window:
+            continue
+        for node in descendants(top):
+            if node.getRoleName() in ("label", "text") and "There are 0 primes" in node.name:
+                return node
+            if node.getRoleName() == "label":
+                try:
+                    shown = node.queryText()
+                    if "There are 0 primes" in shown.getText(0, shown.characterCount):
+                        return node
+                except NotImplementedError:
+                    pass
+    return None
+
+
+found = wait_for(message, 20) or fail("no message box with the answer to question 1 after Press")
+print("message box: " + found.name.replace("\r", " ").replace("\n", " ")[:60] + "...")
+print("accessibility bus: passed")
