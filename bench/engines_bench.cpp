@@ -209,8 +209,10 @@ const TRoadAnswer& PlainAnswer() {
 }
 
 void SetRoadCounters(benchmark::State& State, const TRoadAnswer& Answer) {
-    State.counters["unique"] = Answer.Unique;
-    State.counters["duplicates"] = Answer.Duplicates;
+    // A label, not counters: the CSV output needs the same counters in every
+    // benchmark. No commas, which would split its columns.
+    State.SetLabel(std::to_string(Answer.Unique) + " unique " + std::to_string(Answer.Duplicates) +
+                   " duplicates");
 }
 
 void BM_Question2Road(benchmark::State& State) {
@@ -249,7 +251,7 @@ void BM_Listing(benchmark::State& State, TPartitionEntry Entry, std::int32_t Set
         ListPrimeSetKeys(*Selector, *PrimeTable, Entry, lines, max);
         if (max != Sets) Abort("a listing that does not hold all its partition's sets");
     }
-    State.counters["sets"] = Sets;
+    State.SetLabel(std::to_string(Sets) + " sets");
 }
 
 void RegisterListings() {
