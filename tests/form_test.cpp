@@ -220,6 +220,9 @@ TEST_F(Form1Test, CreditStripOpensTheReferencePage) {
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(recorder.Opened, QList<QUrl>{TForm1::CreditUrl});
     EXPECT_EQ(form->StaticText1->cursor().shape(), Qt::PointingHandCursor);
+    // The strip's words and the page they lead to.
+    EXPECT_EQ(form->StaticText1->text(), "Read more about prime numbers");
+    EXPECT_EQ(TForm1::CreditUrl, QUrl("https://en.wikipedia.org/wiki/Prime_number"));
 }
 
 TEST_F(Form1Test, Question2SummarisesEveryPartitionAsTheIndependentSearchDoes) {
