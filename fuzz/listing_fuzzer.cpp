@@ -18,6 +18,7 @@
 #include "ComboSet.hpp"
 #include "IntPartition.hpp"
 #include "Primes.hpp"
+#include "WindowTestSupport.hpp"
 
 #include <QApplication>
 #include <QLocale>
@@ -100,14 +101,6 @@ bool IsSetOfPartition(const QString& line, const TPartitionEntry& entry) {
     std::sort(wanted.begin(), wanted.end());
     return sizes == wanted && digits == std::multiset<QChar>{u'1', u'2', u'3', u'4', u'5',
                                                              u'6', u'7', u'8', u'9'};
-}
-
-QStringList LinesOf(const QPlainTextEdit* memo) {
-    QStringList lines;
-    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    if (lines == QStringList{QString()}) lines.clear();
-    return lines;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // has a role, a name and a description, the text areas' contents can be read,
 // and the buttons and the credit link can be worked without a mouse.
 #include "Form1.hpp"
+#include "WindowTestSupport.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,24 +22,9 @@
 
 namespace {
 
-// The text of the message box that Action brings up, closed with OK; empty
-// when none came within the time-out.
-QString BoxTextAfter(const std::function<void()>& action) {
-    QString text;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    poll.start();
-    action();
-    // An accessible press animates the click and shows the box a little later.
-    (void)QTest::qWaitFor([&] { return !text.isEmpty(); }, 2000);
-    poll.stop();
-    return text;
+// An accessible press animates the click and shows its box a little later.
+QString AnimatedBoxText(const std::function<void()>& action) {
+    return RunAndReadBox(action, 2000).Text;
 }
 
 class UrlRecorder : public QObject {
@@ -161,7 +147,7 @@ TEST_F(AccessibilityTest, TheFocusedFirstButtonAnswersOnSpaceReturnAndEnter) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         form->Part1Btn->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(form->Part1Btn->hasFocus());
-        const QString text = BoxTextAfter([&] { QTest::keyClick(form->Part1Btn, key.Key); });
+        const QString text = AnimatedBoxText([&] { QTest::keyClick(form->Part1Btn, key.Key); });
         EXPECT_TRUE(text.startsWith("There are 0 primes")) << text.toStdString();
     }
 }
@@ -170,7 +156,7 @@ TEST_F(AccessibilityTest, TabThenReturnRunsQuestion2) {
     form->Part1Btn->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->Part1Btn, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), form->Part2Btn);
-    const QString text = BoxTextAfter([&] { QTest::keyClick(form->Part2Btn, Qt::Key_Return); });
+    const QString text = AnimatedBoxText([&] { QTest::keyClick(form->Part2Btn, Qt::Key_Return); });
     EXPECT_TRUE(text.contains("unique prime sets found")) << text.toStdString();
     EXPECT_EQ(form->Memo2->document()->blockCount(), 30);
 }
@@ -178,7 +164,7 @@ TEST_F(AccessibilityTest, TabThenReturnRunsQuestion2) {
 TEST_F(AccessibilityTest, TheButtonsPressActionAnswersAsAClickDoes) {
     QAccessibleInterface* iface = Found(form->Part1Btn);
     ASSERT_NE(iface, nullptr);
-    const QString text = BoxTextAfter(
+    const QString text = AnimatedBoxText(
         [&] { iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); });
     EXPECT_TRUE(text.startsWith("There are 0 primes")) << text.toStdString();
 }

@@ -3,6 +3,7 @@
 #include "Form1.hpp"
 #include "Messages.hpp"
 #include "ReferencePrimeSets.hpp"
+#include "WindowTestSupport.hpp"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -35,38 +36,6 @@ QString WithCommas(std::int64_t value) {
     QString digits = QString::number(value);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
     return digits;
-}
-
-QStringList LinesOf(const QPlainTextEdit* memo) {
-    QStringList lines;
-    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    if (lines == QStringList{QString()}) lines.clear();
-    return lines;
-}
-
-// What a modal box said while Action ran, closed with its OK button; empty
-// when no box came up.
-struct BoxSeen {
-    QString Text;
-    bool CursorWasBusy = false;
-};
-
-BoxSeen RunAndReadBox(const std::function<void()>& action) {
-    BoxSeen seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen.Text = box->text();
-            seen.CursorWasBusy = QGuiApplication::overrideCursor() != nullptr;
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
 }
 
 // Records the addresses the window asks the desktop to open, instead of a browser.
