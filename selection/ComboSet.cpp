@@ -346,6 +346,7 @@ void TComboSet::Configure(std::uint16_t AR, std::uint16_t AN, std::uint8_t AKind
     Taken.fill(0);
     Chosen.fill(0);
     Exhausted = true;
+    InPlaceOrderings = false;
     // More than MaxN positions would leave no room for the sentinel
     // Chosen[R + 1]; such a request is refused like a count that overflows.
     bool refused = R > MaxN;
@@ -369,7 +370,7 @@ void TComboSet::Configure(std::uint16_t AR, std::uint16_t AN, std::uint8_t AKind
     Exhausted = false;
 }
 
-bool TComboSet::Advance() {
+bool TComboSet::Step() {
     // Once a rule has answered false its state is no longer a selection (the
     // arrangement rules have released most of Taken), so stepping again from
     // it would produce junk: the answer stays false until the next Configure.
@@ -415,6 +416,9 @@ bool TComboSet::Advance() {
         break;
     }
     if (!More) Exhausted = true;
+    // From the first ordering on, Advance steps the orderings of 1..N itself
+    // (see the header); the last one still comes here.
+    InPlaceOrderings = More && Kind == skLexPermutations && R == N && R >= 2;
     return More;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 enum TSelectionKind : std::uint8_t {
     skLexCombinations = 0,      // R-subsets, lexicographic; C(N, R)
@@ -73,7 +74,29 @@ class TComboSet {
     // until the next Configure, and before the first one). Allocates nothing;
     // a step costs the length of the suffix it changes, plus for the
     // arrangement kinds a scan of the value flags.
-    bool Advance();
+    bool Advance() {
+        // Every ordering of 1..N (R = N) after the first is stepped here,
+        // inline, the way std::next_permutation does: find the last ascent,
+        // swap in the next larger value of the suffix, reverse the suffix.
+        // The set of values never changes, so Taken stays as it is. The last
+        // ordering, and every other kind, go to the out-of-line step.
+        if (InPlaceOrderings) {
+            const std::size_t n = R;
+            std::size_t i = n - 1;
+            while (Chosen[i] > Chosen[i + 1])
+                --i; // Chosen[0] = 0 ends the scan
+            if (i != 0) {
+                std::size_t j = n;
+                while (Chosen[j] < Chosen[i])
+                    --j;
+                std::swap(Chosen[i], Chosen[j]);
+                for (std::size_t a = i + 1, b = n; a < b; ++a, --b)
+                    std::swap(Chosen[a], Chosen[b]);
+                return true;
+            }
+        }
+        return Step();
+    }
 
     // Number of selections of a kind (see TSelectionKind); 0 for codes above
     // 11; CountTooLarge when it exceeds the signed 64-bit range, which for the
@@ -94,7 +117,9 @@ class TComboSet {
     static std::int64_t PowerCount(std::int64_t R, std::int64_t N);
 
   private:
-    bool Exhausted = true; // set by a false answer, cleared by Configure
+    bool Step();
+    bool Exhausted = true;      // set by a false answer, cleared by Configure
+    bool InPlaceOrderings = false; // stepping the orderings of 1..N, past the first
 };
 
 // The program's one enumerator, made by StartSelection(); it lives until the

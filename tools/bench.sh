@@ -12,13 +12,16 @@ cmake --build build/bench --target engines_bench start_bench
 
 out=build/bench/results
 mkdir -p "$out"
-common=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+# Repetitions are interleaved at random, so that a benchmark and its reference
+# see the same moments of a shared, noisy machine.
+common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+        --benchmark_report_aggregates_only=true
         --benchmark_out_format=csv)
 build/bench/bench/engines_bench "${common[@]}" --benchmark_out="$out/engines.csv" "$@"
 # The first launch runs once; the others repeat.
 build/bench/bench/start_bench --benchmark_out_format=csv --benchmark_out="$out/start.csv"
 
-table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc)" '
+table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc --all)" '
     # name -> median real time (ms) and items per second
     /^"/ {
         name = $1; gsub(/"/, "", name)
@@ -32,7 +35,7 @@ table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc)" '
         else printf "| %s | %.2f ms | | |\n", label, ms[a]
     }
     END {
-        printf "Measured on %d cores (%s), medians of five runs; ratio = Quenvara / reference.\n\n", cores, strftime("%Y-%m-%d")
+        printf "Measured on a machine of %d cores (%s), medians of five interleaved runs; ratio = Quenvara / reference.\n\n", cores, strftime("%Y-%m-%d")
         print "| measurement | Quenvara | reference | ratio |"
         print "| --- | --- | --- | --- |"
         row("Question 2 road (reference: plain search, 64-bit division, std::to_string keys)", "Question2Road", "Question2Road/Reference")
