@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "check-package.sh needs root (debootstrap, chroot)" >&2; exit 1; }
 source tools/packages.sh
-ensure_packages "${RUN_PACKAGES[@]}" dpkg-dev debootstrap
+ensure_packages "${RUN_PACKAGES[@]}" dpkg-dev file debootstrap
 
 deb=${1:-}
 if [ -z "$deb" ]; then

@@ -6,7 +6,7 @@ RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-c
 # To build and run every test, the window's end-to-end tests included.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
-               desktop-file-utils appstream dpkg-dev dbus-daemon at-spi2-core python3-pyatspi
+               desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
                clang libclang-rt-14-dev strace)
 
 ensure_packages() {
