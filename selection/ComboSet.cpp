@@ -213,10 +213,12 @@ bool NextLexPermutation(TSlots& C, TSlots& T, std::int64_t n, std::size_t r) {
 
 // The lexicographic arrangements of all n values (R = N): every value is in
 // use in every selection, so Taken never changes between two of them and the
-// successor is the classic one: the last ascent C[i] < C[i + 1] takes the
-// smallest larger value of the suffix, and the suffix, which was descending,
-// is reversed to ascending. It gives the same sequence as the flag scan of
-// NextLexPermutation at the cost of the changed suffix alone.
+// successor is the classic one (the last ascent takes the smallest larger
+// value of the suffix, which is then reversed); Advance takes that step
+// inline (see the header). What is left for here is the first arrangement,
+// from the preparatory state, and the end, after the last one, n, ..., 1,
+// which has no ascent. Together they give the same sequence as the flag scan
+// of NextLexPermutation.
 bool NextLexOrdering(TSlots& C, TSlots& T, std::size_t n) {
     // The preparatory state (0, n, n - 1, ..., 2, with 0 flagged in place of
     // 1) is the only one with C[1] = 0; its successor is 1, 2, ..., n.
@@ -228,30 +230,11 @@ bool NextLexOrdering(TSlots& C, TSlots& T, std::size_t n) {
         }
         return true;
     }
-    // Half of all steps only swap the last two values (for n = 1, C[0] is the
-    // sentinel and must stay).
-    if (n >= 2 && C[n - 1] < C[n]) {
-        std::swap(C[n - 1], C[n]);
-        return true;
-    }
-    // C[0] = 0 is below every value, so the scan stops at 0 at the latest.
-    std::size_t i = n - 1;
-    while (C[i] > C[i + 1])
-        --i;
-    if (i == 0) {
-        // The last arrangement, n, n - 1, ..., 1: leave only C[1] flagged,
-        // as the flag scan does when it runs out.
-        for (std::size_t v = 1; v < n; ++v)
-            T[v] = 0;
-        return false;
-    }
-    std::size_t j = n;
-    while (C[j] < C[i])
-        --j;
-    std::swap(C[i], C[j]);
-    for (std::size_t a = i + 1, b = n; a < b; ++a, --b)
-        std::swap(C[a], C[b]);
-    return true;
+    // Past the last arrangement: leave only C[1] flagged, as the flag scan
+    // does when it runs out.
+    for (std::size_t v = 1; v < n; ++v)
+        T[v] = 0;
+    return false;
 }
 
 bool NextRevLexPermutation(TSlots& C, TSlots& T, std::int64_t n, std::size_t r) {
