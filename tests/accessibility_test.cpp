@@ -3,6 +3,7 @@
 // has a role, a name and a description, the text areas' contents can be read,
 // and the buttons and the credit link can be worked without a mouse.
 #include "Form1.hpp"
+#include "UrlRecorder.hpp"
 #include "WindowTestSupport.hpp"
 
 #include <QAccessible>
@@ -26,14 +27,6 @@ namespace {
 QString AnimatedBoxText(const std::function<void()>& action) {
     return RunAndReadBox(action, 2000).Text;
 }
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> Opened;
-  public slots:
-    void Open(const QUrl& url) { Opened << url; }
-};
 
 // Every interface below Root, depth first.
 void Collect(QAccessibleInterface* root, QList<QAccessibleInterface*>& out) {
@@ -183,5 +176,3 @@ TEST_F(AccessibilityTest, TheCreditLinkIsFollowedThroughItsPressAction) {
 }
 
 } // namespace
-
-#include "accessibility_test.moc"

@@ -3,6 +3,7 @@
 #include "Form1.hpp"
 #include "Messages.hpp"
 #include "ReferencePrimeSets.hpp"
+#include "UrlRecorder.hpp"
 #include "WindowTestSupport.hpp"
 
 #include <QApplication>
@@ -37,15 +38,6 @@ QString WithCommas(std::int64_t value) {
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
     return digits;
 }
-
-// Records the addresses the window asks the desktop to open, instead of a browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> Opened;
-  public slots:
-    void Open(const QUrl& url) { Opened << url; }
-};
 
 class Form1Test : public ::testing::Test {
   protected:
@@ -366,5 +358,3 @@ TEST(MessagesTest, FormatsTheProgramsDirectives) {
 }
 
 } // namespace
-
-#include "form_test.moc"
