@@ -166,8 +166,8 @@ bool TPrimes::FindInTable(std::int64_t n, std::int32_t& Index) const {
 bool TPrimes::IsPrime(std::int64_t n) const {
     const std::int64_t top = PrimeList[PrimeCount];
     if (n <= top) {
-        const std::int32_t slot = LowerSlot(PrimeList.data(), PrimeCount, n);
-        return slot <= PrimeCount && PrimeList[static_cast<std::size_t>(slot)] == n;
+        std::int32_t Index;
+        return FindInTable(n, Index);
     }
 
     // From here n > top > 0, so the square root and every remainder below are
