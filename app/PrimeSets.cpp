@@ -6,6 +6,7 @@
 #include "Primes.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,30 +40,47 @@ bool EndsLikeAPrime(const TDigits& Digits) {
     return last == 1 || last == 3 || last == 7 || last == 9;
 }
 
-bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const TPrimes& Primes,
-                     std::string& Key) {
-    // At most nine groups of at most nine digits each.
-    std::array<std::int32_t, 10> numbers{};
+namespace {
+
+// The numbers of a cut, in the order of its groups.
+struct TCut {
+    std::array<std::int32_t, 9> Numbers;
+    std::size_t Count = 0;
+};
+
+// The test half of SplitIntoPrimes, inline in Question 2's loop: cuts and
+// tests, and leaves the numbers of an all-prime cut in Cut.
+[[gnu::always_inline]] inline bool CutIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry,
+                                                 const TPrimes& Primes, TCut& Cut) {
     std::size_t found = 0;
     std::size_t pos = 1;
-    for (std::size_t j = 1; j < Entry.size(); ++j) {
+    const std::int32_t* const sizes = Entry.data();
+    const std::size_t count = Entry.size();
+    for (std::size_t j = 1; j < count; ++j) {
         // Sizes come from the partition table; anything that would read past
         // the ninth digit is refused rather than trusted.
-        if (Entry[j] < 1 || static_cast<std::size_t>(Entry[j]) > 10 - pos) return false;
-        const auto size = static_cast<std::size_t>(Entry[j]);
+        if (sizes[j] < 1 || static_cast<std::size_t>(sizes[j]) > 10 - pos) return false;
+        const std::size_t end = pos + static_cast<std::size_t>(sizes[j]);
         std::int32_t value = 0;
-        for (std::size_t d = pos; d < pos + size; ++d)
-            value = value * 10 + static_cast<std::int32_t>(Digits[d]);
+        for (; pos < end; ++pos) value = value * 10 + static_cast<std::int32_t>(Digits[pos]);
         if (!Primes.IsPrime(value)) return false;
-        numbers[found++] = value;
-        pos += size;
+        Cut.Numbers[found++] = value;
     }
-    if (found == 0) return false;
+    Cut.Count = found;
+    return found > 0;
+}
 
-    std::sort(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(found));
-    // The key is written into a buffer on the stack and copied into Key in
-    // one go: a caller that reuses Key allocates nothing once it has grown to
-    // the longest key (nine digits and eight commas).
+// The key of a cut's numbers: ascending, joined by commas. It is written into
+// a buffer on the stack and copied into Key in one go, so a caller that
+// reuses Key allocates nothing once it has grown to the longest key (nine
+// digits and eight commas).
+void WriteKey(TCut& Cut, std::string& Key) {
+    auto& numbers = Cut.Numbers;
+    const std::size_t found = Cut.Count;
+    // Ascending, by exchange: nine numbers at most.
+    for (std::size_t a = 0; a + 1 < found; ++a)
+        for (std::size_t b = a + 1; b < found; ++b)
+            if (numbers[b] < numbers[a]) std::swap(numbers[a], numbers[b]);
     std::array<char, 9 * 11> text;
     char* end = text.data();
     for (std::size_t i = 0; i < found; ++i) {
@@ -70,6 +88,15 @@ bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const 
         end = AppendDecimal(end, numbers[i]);
     }
     Key.assign(text.data(), static_cast<std::size_t>(end - text.data()));
+}
+
+} // namespace
+
+bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const TPrimes& Primes,
+                     std::string& Key) {
+    TCut cut;
+    if (!CutIntoPrimes(Digits, Entry, Primes, cut)) return false;
+    WriteKey(cut, Key);
     return true;
 }
 
@@ -97,12 +124,14 @@ void RecordPartitionInto(TPartitionTable& Table, const TIntPartition& Partitions
 TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPartitionTable& Table,
                               TSetKeys& Keys) {
     TPrimeSetTally tally;
+    TCut cut;
     std::string key;
     Selection.Configure(9, 9, skLexPermutations);
     while (Selection.Advance()) {
         if (!EndsLikeAPrime(Selection.Chosen)) continue;
         for (std::size_t j = 1; j < Table.size(); ++j) {
-            if (!SplitIntoPrimes(Selection.Chosen, Table[j], Primes, key)) continue;
+            if (!CutIntoPrimes(Selection.Chosen, Table[j], Primes, cut)) continue;
+            WriteKey(cut, key);
             if (Keys.insert(key).second) {
                 ++tally.Unique;
                 ++Table[j][0];

@@ -2,10 +2,12 @@
 // division and the next-prime search; plus the global PrimeTable.
 #include "Primes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -25,18 +27,22 @@ std::int64_t TruncSqrt(std::int64_t n) {
 // when m * p^-1 (mod 2^32) is at most (2^32 - 1) / p, because multiplying by
 // the inverse maps the multiples of p onto 0..(2^32 - 1) / p one to one. For
 // p = 2, "inverse" 2^31 and limit 2^31 - 1 test the lowest bit the same way.
-struct TInverse {
-    std::uint32_t Prime;
-    std::uint32_t Inverse;
-    std::uint32_t Limit;
-};
-
-// The primes below 2^16 (slot k holds the k-th prime, like PrimeList), which
-// are all a 32-bit trial can need.
+//
+// The primes below 2^16 (slot k holds the k-th prime, like PrimeList) are all
+// a 32-bit trial can need.
 inline constexpr std::size_t InverseCount = 6542;
 
-constexpr std::array<TInverse, InverseCount + 1> MakeInverses() {
-    std::array<TInverse, InverseCount + 1> table{};
+// The table is kept as three arrays, slot by slot, so that four consecutive
+// slots of each load as one vector. The primes are 64-bit like those of
+// PrimeList, so that a block of the two can be compared as it lies in memory.
+struct TInverses {
+    std::array<std::int64_t, InverseCount + 1> Prime;
+    std::array<std::uint32_t, InverseCount + 1> Inverse;
+    std::array<std::uint32_t, InverseCount + 1> Limit;
+};
+
+constexpr TInverses MakeInverses() {
+    TInverses table{};
     std::array<bool, 65536> composite{};
     std::size_t k = 0;
     for (std::uint32_t i = 2; i < 65536; ++i) {
@@ -50,34 +56,47 @@ constexpr std::array<TInverse, InverseCount + 1> MakeInverses() {
             for (int step = 0; step < 4; ++step)
                 inverse *= 2u - i * inverse;
         }
-        table[++k] = {i, inverse, 0xFFFFFFFFu / i};
+        ++k;
+        table.Prime[k] = i;
+        table.Inverse[k] = inverse;
+        table.Limit[k] = 0xFFFFFFFFu / i;
     }
     return table;
 }
 
-constexpr std::array<TInverse, InverseCount + 1> Inverses = MakeInverses();
-static_assert(Inverses[InverseCount].Prime == 65521 && Inverses[2].Inverse * 3u == 1u);
+constexpr TInverses Inverses = MakeInverses();
+static_assert(Inverses.Prime[InverseCount] == 65521 && Inverses.Inverse[2] * 3u == 1u);
 
-// Branch-free binary search of List[1..Length] for the first slot holding n or
-// more, Length + 1 when there is none: each step picks its half by a
-// conditional move instead of a jump. The slots of a short search stay in
-// the cache, so nothing is fetched ahead.
-template <std::size_t Length>
-std::int32_t LowerSlotOf(const std::int64_t* List, std::int64_t n) {
-    const std::int64_t* const first = List + 1;
-    const std::int64_t* base = first;
-    std::size_t len = Length;
-    while (len > 1) {
-        const std::size_t half = len / 2;
-        base = base[half] < n ? base + half : base;
-        len -= half;
-    }
-    return static_cast<std::int32_t>((base - first) + (*base < n ? 1 : 0) + 1);
+// Four 32-bit lanes in the compiler's portable vector type: SSE2 on x86-64,
+// NEON on ARM, plain scalar code where there is no vector unit. A comparison
+// of two gives a mask, all ones in each lane where it holds. The trial needs
+// nothing beyond the baseline instruction set, so one build runs anywhere.
+using TLanes = std::uint32_t __attribute__((vector_size(16)));
+
+TLanes LoadLanes(const void* From) {
+    TLanes lanes;
+    std::memcpy(&lanes, From, sizeof lanes);
+    return lanes;
 }
 
-// The same search over a length known only at run time, over the whole table:
+// True when any lane of a mask is set.
+template <class TMask>
+bool AnyLane(TMask Mask) {
+    static_assert(sizeof Mask == 16);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &Mask, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// Where the low half of a 64-bit number lies in memory.
+constexpr int LowHalf = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 0 : 1;
+
+} // namespace
+
+// The search over the whole table, whose length is known only at run time:
 // both probes of the next step are fetched early.
-std::int32_t LowerSlotOf(const std::int64_t* List, std::size_t Length, std::int64_t n) {
+std::int32_t primes_detail::LowerSlotInList(const std::int64_t* List, std::size_t Length,
+                                            std::int64_t n) {
     const std::int64_t* const first = List + 1;
     const std::int64_t* base = first;
     std::size_t len = Length;
@@ -90,26 +109,6 @@ std::int32_t LowerSlotOf(const std::int64_t* List, std::size_t Length, std::int6
     }
     return static_cast<std::int32_t>((base - first) + (*base < n ? 1 : 0) + 1);
 }
-
-// The slot FindInTable reports: where n is when present, else the first slot
-// above n. It is the slot the branching search of the same array ends on; the
-// branching search mispredicted about half of its seventeen steps.
-//
-// The list holds ascending integers from 2, so List[k] >= k + 1 and the slot
-// of any n >= 2 is at most n - 1: a small n is searched for among the first
-// slots only. Most numbers of the puzzles have one or two digits, so most
-// searches take four or seven steps of a fixed length, whose loop the
-// compiler unrolls, instead of seventeen; four-digit numbers take fourteen.
-inline std::int32_t LowerSlot(const std::int64_t* List, std::int32_t Count, std::int64_t n) {
-    if (Count < 1) return 1;
-    if (n < 16 && Count >= 15) return LowerSlotOf<15>(List, n);
-    if (n < 128 && Count >= 127) return LowerSlotOf<127>(List, n);
-    if (n < 1024 && Count >= 1023) return LowerSlotOf<1023>(List, n);
-    if (n < 16384 && Count >= 16383) return LowerSlotOf<16383>(List, n);
-    return LowerSlotOf(List, static_cast<std::size_t>(Count), n);
-}
-
-} // namespace
 
 TPrimes* PrimeTable = nullptr;
 
@@ -158,20 +157,11 @@ TPrimes::TPrimes() {
 
 TPrimes::~TPrimes() = default;
 
-bool TPrimes::FindInTable(std::int64_t n, std::int32_t& Index) const {
-    Index = LowerSlot(PrimeList.data(), PrimeCount, n);
-    return Index <= PrimeCount && PrimeList[static_cast<std::size_t>(Index)] == n;
-}
-
-bool TPrimes::IsPrime(std::int64_t n) const {
+bool TPrimes::IsPrimeAboveTop(std::int64_t n) const {
     const std::int64_t top = PrimeList[PrimeCount];
-    if (n <= top) {
-        std::int32_t Index;
-        return FindInTable(n, Index);
-    }
 
-    // From here n > top > 0, so the square root and every remainder below are
-    // taken of a positive number.
+    // IsPrime calls this for n > top > 0 only, so the square root and every
+    // remainder below are taken of a positive number.
     //
     // Each prime is tried as a divisor before it is compared with s, so the
     // first prime above s is tried too. That costs one division and cannot
@@ -186,15 +176,48 @@ bool TPrimes::IsPrime(std::int64_t n) const {
         // A table prime below 2^16 is tested by multiplication with its
         // precomputed inverse, once it is seen to be the prime the inverse
         // belongs to; any other by the division itself.
+        //
+        // Four slots are tested at once, in one vector. A block answers for
+        // the first of its slots, in ascending order, whose prime divides m
+        // or lies above s32: the answer of trying the slots one by one. A
+        // block holding a slot whose prime is not the inverse's (a table
+        // changed by hand) is left to the slot-by-slot loop below.
         const auto m = static_cast<std::uint32_t>(n);
         const auto s32 = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(m)));
         const std::int64_t* const list = PrimeList.data();
-        for (std::int32_t i = 1; i <= PrimeCount; ++i) {
-            const auto p = static_cast<std::uint32_t>(list[i]);
+        const TLanes ms = {m, m, m, m};
+        const TLanes ss = {s32, s32, s32, s32};
+        const std::int32_t blocks = std::min(PrimeCount, static_cast<std::int32_t>(InverseCount));
+        std::int32_t i = 1;
+        for (; i + 3 <= blocks; i += 4) {
+            // Slots i..i + 3 lie inside both tables.
             const auto slot = static_cast<std::size_t>(i);
-            const bool divides = slot <= InverseCount && Inverses[slot].Prime == p
-                                     ? m * Inverses[slot].Inverse <= Inverses[slot].Limit
-                                     : m % p == 0;
+            // Slots i, i + 1 and i + 2, i + 3, each as two halves; a slot
+            // differs from the inverse's prime when either half does.
+            const TLanes first = LoadLanes(list + slot);
+            const TLanes second = LoadLanes(list + slot + 2);
+            const auto strange = (first != LoadLanes(&Inverses.Prime[slot])) |
+                                 (second != LoadLanes(&Inverses.Prime[slot + 2]));
+            const TLanes p = __builtin_shufflevector(first, second, LowHalf, LowHalf + 2,
+                                                     LowHalf + 4, LowHalf + 6);
+            const auto divides =
+                ms * LoadLanes(&Inverses.Inverse[slot]) <= LoadLanes(&Inverses.Limit[slot]);
+            const auto past = p > ss;
+            if (!AnyLane(divides | past | strange)) continue;
+            if (AnyLane(strange)) break;
+            for (int lane = 0; lane < 4; ++lane) {
+                if (divides[lane] != 0) return false;
+                if (past[lane] != 0) return true;
+            }
+        }
+        // The slots left: those past the last whole block, and all from a
+        // block that held another prime.
+        for (; i <= PrimeCount; ++i) {
+            const std::int64_t p = list[i];
+            const auto slot = static_cast<std::size_t>(i);
+            const bool divides = slot <= InverseCount && Inverses.Prime[slot] == p
+                                     ? m * Inverses.Inverse[slot] <= Inverses.Limit[slot]
+                                     : n % p == 0;
             if (divides) return false;
             if (p > s32) return true;
         }

@@ -165,6 +165,26 @@ TEST(PrimeTableTest, FindInTableAgreesWithTheSieveForEveryN) {
     }
 }
 
+// A caller may shorten the table by lowering PrimeCount: the search must then
+// keep to slots 1..PrimeCount, also where it looks among the first slots only.
+TEST(PrimeTableTest, FindInTableKeepsToTheSlotsOfAShortenedTable) {
+    const std::vector<i64>& primes = ReferenceTablePrimes();
+    TPrimes shortened = Table();
+    for (const std::int32_t count : {0, 1, 2, 7, 8, 9, 98, 99, 100, 998, 999, 1000, 9998, 9999,
+                                     10000, 10001}) {
+        SCOPED_TRACE("PrimeCount = " + std::to_string(count));
+        shortened.PrimeCount = count;
+        const auto end = primes.begin() + count;
+        for (i64 n = -2; n <= 10010; ++n) {
+            const auto it = std::lower_bound(primes.begin(), end, n);
+            std::int32_t index = -7;
+            const bool found = shortened.FindInTable(n, index);
+            ASSERT_EQ(found, it != end && *it == n) << "n = " << n;
+            ASSERT_EQ(index, static_cast<std::int32_t>(it - primes.begin()) + 1) << "n = " << n;
+        }
+    }
+}
+
 // --- IsPrime ---------------------------------------------------------------
 
 TEST(PrimesTest, IsPrimeAgreesWithASieveUpToThreeMillion) {
@@ -262,12 +282,42 @@ TEST(PrimesTest, IsPrimeRejectsProductsOfPrimesPastTheTop) {
 // Around p^2 the square root crosses from one prime to the next; between the
 // top's square and the next square the table alone decides.
 TEST(PrimesTest, IsPrimeAgreesWithTrialDivisionAroundSquaresOfPrimes) {
-    const std::array<i64, 6> roots{999979, 999983, Top, 1000033, 1000037, 1000039};
+    // 65521 is the last prime below 2^16, the last tried in 32 bits, and
+    // 65537 the first whose square needs 64.
+    const std::array<i64, 8> roots{65521, 65537, 999979, 999983, Top, 1000033, 1000037, 1000039};
     for (const i64 p : roots) {
         SCOPED_TRACE("p = " + std::to_string(p));
         for (i64 n = p * p - 150; n <= p * p + 150; ++n)
             ASSERT_EQ(Table().IsPrime(n), ReferenceIsPrime(n)) << "n = " << n;
     }
+}
+
+// Just below 2^32 the square root passes the last prime below 2^16, so the
+// 32-bit trial runs through all of its primes; just above, 64 bits take over.
+TEST(PrimesTest, IsPrimeAgreesWithTrialDivisionAroundTwoToTheThirtyTwo) {
+    constexpr i64 TwoTo32 = i64{1} << 32;
+    int primes = 0;
+    for (i64 n = TwoTo32 - 3000; n <= TwoTo32 + 3000; ++n) {
+        const bool expected = ReferenceIsPrime(n);
+        primes += expected;
+        ASSERT_EQ(Table().IsPrime(n), expected) << "n = " << n;
+    }
+    EXPECT_GT(primes, 200);
+}
+
+// Above the top, IsPrime tries the primes the table holds. A table changed by
+// hand, with 4 where 5 was, no longer finds the divisor 5; 7, beside it, is
+// still tried.
+TEST(PrimesTest, IsPrimeTriesThePrimesTheTableHolds) {
+    TPrimes changed = Table();
+    ASSERT_EQ(changed.PrimeList[3], 5);
+    changed.PrimeList[3] = 4;
+    EXPECT_TRUE(changed.IsPrime(5 * 1000033));
+    EXPECT_FALSE(Table().IsPrime(5 * 1000033));
+    EXPECT_FALSE(changed.IsPrime(7 * 1000033));
+    EXPECT_FALSE(changed.IsPrime(4 * 1000033 + 2));    // even
+    EXPECT_TRUE(changed.IsPrime(999999937));           // a prime is still one
+    EXPECT_FALSE(changed.IsPrime(i64{65521} * 65519)); // its last 32-bit divisor
 }
 
 TEST(PrimesTest, IsPrimeRejectsEveryNineDigitPandigital) {
