@@ -50,6 +50,13 @@ void StartEngines() {
     StartPartitions();
 }
 
+// The fastest of a benchmark's repetitions, reported beside the median: on a
+// shared machine a repetition can only be slowed down, never sped up, so the
+// fastest ones of two benchmarks compare their code more steadily.
+double FastestRun(const std::vector<double>& Runs) {
+    return Runs.empty() ? 0.0 : *std::min_element(Runs.begin(), Runs.end());
+}
+
 // ---------------------------------------------------------------------------
 // Question 2's road.
 
@@ -226,7 +233,9 @@ void BM_Question2Road(benchmark::State& State) {
     }
     SetRoadCounters(State, answer);
 }
-BENCHMARK(BM_Question2Road)->Name("Question2Road")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Question2Road)->Name("Question2Road")
+    ->ComputeStatistics("min", FastestRun)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Question2RoadReference(benchmark::State& State) {
     const TRoadAnswer& expected = EngineAnswer();
@@ -237,7 +246,9 @@ void BM_Question2RoadReference(benchmark::State& State) {
     }
     SetRoadCounters(State, answer);
 }
-BENCHMARK(BM_Question2RoadReference)->Name("Question2Road/Reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Question2RoadReference)->Name("Question2Road/Reference")
+    ->ComputeStatistics("min", FastestRun)
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // The detail listing of every partition with fewer than 100 sets: those run
@@ -278,7 +289,9 @@ void BM_PrimeTable(benchmark::State& State) {
         benchmark::DoNotOptimize(table.PrimeList.data());
     }
 }
-BENCHMARK(BM_PrimeTable)->Name("PrimeTable")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimeTable)->Name("PrimeTable")
+    ->ComputeStatistics("min", FastestRun)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PrimeTableReference(benchmark::State& State) {
     StartEngines();
@@ -295,7 +308,9 @@ void BM_PrimeTableReference(benchmark::State& State) {
         benchmark::DoNotOptimize(list.data());
     }
 }
-BENCHMARK(BM_PrimeTableReference)->Name("PrimeTable/Reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimeTableReference)->Name("PrimeTable/Reference")
+    ->ComputeStatistics("min", FastestRun)
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // The selection engine.
@@ -321,7 +336,9 @@ void BM_Orderings(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * NineFactorial);
 }
-BENCHMARK(BM_Orderings)->Name("Orderings")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Orderings)->Name("Orderings")
+    ->ComputeStatistics("min", FastestRun)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OrderingsReference(benchmark::State& State) {
     for (auto _ : State) {
@@ -337,7 +354,9 @@ void BM_OrderingsReference(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * NineFactorial);
 }
-BENCHMARK(BM_OrderingsReference)->Name("Orderings/Reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderingsReference)->Name("Orderings/Reference")
+    ->ComputeStatistics("min", FastestRun)
+    ->Unit(benchmark::kMillisecond);
 
 // Every other kind for a mid-size N and R: some 10^5 to 10^6 selections each.
 void BM_SelectionKind(benchmark::State& State) {
@@ -413,7 +432,12 @@ void BM_Partitions(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * expected.Count);
 }
-BENCHMARK(BM_Partitions)->Name("Partitions")->ArgName("n")->DenseRange(40, 80, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Partitions)
+    ->Name("Partitions")
+    ->ArgName("n")
+    ->DenseRange(40, 80, 10)
+    ->ComputeStatistics("min", FastestRun)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PartitionsReference(benchmark::State& State) {
     const auto n = static_cast<std::int32_t>(State.range(0));
@@ -428,6 +452,7 @@ BENCHMARK(BM_PartitionsReference)
     ->Name("Partitions/Reference")
     ->ArgName("n")
     ->DenseRange(40, 80, 10)
+    ->ComputeStatistics("min", FastestRun)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

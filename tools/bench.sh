@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build/bench), runs them, prints the table of
-# figures and writes it into README.md between the "bench" markers. Each figure
-# is the median of five repetitions; a ratio compares two benchmarks of the same
-# run. Needs the packages of ./test (run ./test once first on a fresh machine).
+# figures and writes it into README.md between the "bench" markers. Each time is
+# the median of nine repetitions; a ratio compares two benchmarks of the same
+# run, by their medians and by their fastest repetitions. Needs the packages of
+# ./test (run ./test once first on a fresh machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,7 @@ out=build/bench/results
 mkdir -p "$out"
 # Repetitions are interleaved at random, so that a benchmark and its reference
 # see the same moments of a shared, noisy machine.
-common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+common=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
         --benchmark_report_aggregates_only=true
         --benchmark_out_format=csv)
 build/bench/bench/engines_bench "${common[@]}" --benchmark_out="$out/engines.csv" "$@"
@@ -22,22 +23,25 @@ build/bench/bench/engines_bench "${common[@]}" --benchmark_out="$out/engines.csv
 build/bench/bench/start_bench --benchmark_out_format=csv --benchmark_out="$out/start.csv"
 
 table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc --all)" '
-    # name -> median real time (ms) and items per second
+    # name -> median real time (ms), fastest repetition (ms), items per second
     /^"/ {
         name = $1; gsub(/"/, "", name)
+        if (name ~ /_min$/) { sub(/_min$/, "", name); fast[name] = $3; next }
         if (name ~ /_median$/) { sub(/_median$/, "", name) }
         else if (name ~ /_(mean|stddev|cv)$/) next
         ms[name] = $3; ips[name] = $7; order[++n] = name
     }
     function row(label, a, b) {
         if (!(a in ms)) return
-        if (b in ms) printf "| %s | %.2f ms | %.2f ms | %.2f |\n", label, ms[a], ms[b], ms[a] / ms[b]
-        else printf "| %s | %.2f ms | | |\n", label, ms[a]
+        if (b in ms) {
+            best = (a in fast && b in fast && fast[b] > 0) ? sprintf("%.2f", fast[a] / fast[b]) : ""
+            printf "| %s | %.2f ms | %.2f ms | %.2f | %s |\n", label, ms[a], ms[b], ms[a] / ms[b], best
+        } else printf "| %s | %.2f ms | | | |\n", label, ms[a]
     }
     END {
-        printf "Measured on a machine of %d cores (%s), medians of five interleaved runs; ratio = Quenvara / reference.\n\n", cores, strftime("%Y-%m-%d")
-        print "| measurement | Quenvara | reference | ratio |"
-        print "| --- | --- | --- | --- |"
+        printf "Measured on a machine of %d cores (%s), medians of nine interleaved repetitions; ratio = Quenvara / reference, of the medians and of the fastest repetitions.\n\n", cores, strftime("%Y-%m-%d")
+        print "| measurement | Quenvara | reference | ratio | ratio, fastest |"
+        print "| --- | --- | --- | --- | --- |"
         row("Question 2 road (reference: plain search, 64-bit division, std::to_string keys)", "Question2Road", "Question2Road/Reference")
         row("Advance through the 9! orderings (reference: std::next_permutation)", "Orderings", "Orderings/Reference")
         row("Prime table construction (reference: plain sieve to 1,000,003)", "PrimeTable", "PrimeTable/Reference")
