@@ -95,7 +95,7 @@ inline std::int32_t LowerSlotOf(const std::int64_t* List, std::int64_t n, bool& 
 }
 
 // The same search over the whole of List[1..Length], for numbers of five
-// digits and more.
+// digits and more and for a table too short for the windows below.
 std::int32_t LowerSlotInList(const std::int64_t* List, std::size_t Length, std::int64_t n);
 
 // The slot FindInTable reports (where n is when present, else the first slot
