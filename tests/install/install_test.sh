@@ -5,7 +5,11 @@
 #   install_test.sh layout   <build dir>   an install into a staging folder has the files a
 #                                          desktop looks for, and the launcher's command starts
 #   install_test.sh package  <build dir>   cpack -G DEB makes a package with those files and
-#                                          the dependencies that pull Qt and the fonts
+#                                          the dependencies that pull Qt and the fonts, and
+#                                          leaves it in <build dir>/install-check/
+#   install_test.sh lintian  <build dir>   lintian finds no error and no warning in that package
+#   install_test.sh manual   <build dir>   the manual page passes mandoc's and groff's checks
+#                                          and carries the version and the release date
 set -euo pipefail
 mode=$1
 build=$(realpath "$2")
@@ -32,12 +36,22 @@ png_size() {
 icon_sizes=(16 32 48 64 128 256)
 expected=(bin/quenvara
           share/applications/$app_id.desktop
+          share/doc/quenvara/changelog.gz
+          share/doc/quenvara/copyright
+          share/man/man1/quenvara.1.gz
           share/metainfo/$app_id.metainfo.xml
           share/icons/hicolor/scalable/apps/$app_id.svg)
 for size in "${icon_sizes[@]}"; do
     expected+=(share/icons/hicolor/${size}x${size}/apps/$app_id.png)
 done
 expected_sorted=$(printf '%s\n' "${expected[@]}" | sort)
+
+# The newest release in the changelog, read by dpkg's own parser: its version
+# and its date as YYYY-MM-DD.
+changelog=$source_dir/packaging/changelog
+release_version=$(dpkg-parsechangelog -l "$changelog" -SVersion)
+release_date=$(date -d "$(dpkg-parsechangelog -l "$changelog" -SDate | awk '{ print $2, $3, $4 }')" +%F)
+[ "$release_version" = "$version" ] || fail "the changelog's newest entry is $release_version, the build's version $version"
 
 # What a desktop does with an installed tree under Root (the prefix's parent
 # being /): the launcher's icon and command are found, the AppStream file names
@@ -58,6 +72,26 @@ check_tree() {
         got=$(png_size "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
         [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
     done
+    check_documents "$prefix/share/doc/quenvara"
+}
+
+# The package's documents: the changelog as in the tree, and a machine-readable
+# copyright file whose licence paragraph holds LICENSE's text in full.
+check_documents() {
+    zcat "$1/changelog.gz" | cmp -s - "$changelog" || fail "changelog.gz is not the tree's changelog"
+    local copyright=$1/copyright
+    head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format"
+    grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")" "$copyright" ||
+        fail "the copyright file does not carry LICENSE's notice"
+    # The body of the stand-alone "License: Expat" paragraph, unfolded.
+    local body
+    body=$(awk 'previous == "" && /^License: Expat$/ { inside = 1; next }
+                { previous = $0 }
+                inside && /^ / { line = substr($0, 2); print (line == "." ? "" : line); next }
+                inside { exit }' "$copyright")
+    [ "$body" = "$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")" ] ||
+        fail "the copyright file's licence text differs from LICENSE"
 }
 
 case $mode in
@@ -65,12 +99,18 @@ desktop)
     desktop-file-validate "$source_dir/packaging/$app_id.desktop"
     grep -qxE 'Categories=(Education;Math;|Game;LogicGame;)' "$source_dir/packaging/$app_id.desktop" ||
         fail "the launcher is not in the Education;Math; or Game;LogicGame; category"
+    # Qt sends the startup notification's end when the window shows.
+    [ "$(desktop_key "$source_dir/packaging/$app_id.desktop" StartupNotify)" = true ] ||
+        fail "the launcher does not ask for startup notification"
     ;;
 metainfo)
     metainfo="$build/packaging/$app_id.metainfo.xml"
     appstreamcli validate --no-net --strict "$metainfo"
     grep -q "<release version=\"$version\"" "$metainfo" || fail "no release entry for version $version"
     grep -q "<id>$app_id</id>" "$metainfo" || fail "the component id is not $app_id"
+    grep -q "<release version=\"$version\" date=\"$release_date\">" "$metainfo" ||
+        fail "the release of $version is not dated $release_date as in the changelog"
+    grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the project licence is not MIT"
     # Software centres fetch screenshots over https only.
     images=$(sed -n 's:.*<image>\(.*\)</image>.*:\1:p' "$metainfo")
     [ -n "$images" ] || fail "no screenshot"
@@ -102,6 +142,8 @@ package)
     for needed in fonts-liberation libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
         grep -qxF "$needed" <<<"$depend_names" || fail "Depends lacks $needed: $depends"
     done
+    # The credit strip's page opens through xdg-open.
+    [ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] || fail "the package does not recommend xdg-utils"
     # Its regular files are exactly the install's, under /usr.
     listed=$(dpkg-deb -c "$deb")
     files=$(awk '$1 ~ /^-/ { sub(/^\.\/usr\//, "", $6); print $6 }' <<<"$listed" | sort)
@@ -109,6 +151,29 @@ package)
     grep -E '^-rwxr-xr-x .* \./usr/bin/quenvara$' <<<"$listed" >/dev/null || fail "the program is not executable in the package"
     dpkg-deb -x "$deb" "$work/root"
     check_tree "$work/root/usr"
+    rm -rf "$build/install-check"
+    mkdir -p "$build/install-check"
+    cp "$deb" "$build/install-check/"
+    ;;
+lintian)
+    debs=("$build"/install-check/quenvara_*.deb)
+    [ -f "${debs[0]}" ] || fail "no package in $build/install-check (the package check makes it)"
+    # Info tags and overridden tags are shown but do not fail.
+    status=0
+    lintian --fail-on error,warning --info --show-overrides "${debs[0]}" >"$work/lintian.log" 2>&1 || status=$?
+    grep -v 'running with root privileges' "$work/lintian.log" || true
+    [ "$status" -eq 0 ] || fail "lintian reports an error or a warning (status $status)"
+    ;;
+manual)
+    page=$build/packaging/quenvara.1.gz
+    lint=$(mandoc -T lint -W style "$page" 2>&1) || fail "mandoc: $lint"
+    [ -z "$lint" ] || fail "mandoc: $lint"
+    lint=$(zcat "$page" | groff -man -ww -z 2>&1) || fail "groff: $lint"
+    [ -z "$lint" ] || fail "groff: $lint"
+    # The heading: name, section, release date, source and version.
+    th=$(zcat "$page" | grep '^\.TH ')
+    [ "$th" = ".TH QUENVARA 1 $release_date \"Quenvara $version\" \"User Commands\"" ] ||
+        fail "the manual page's heading is $th"
     ;;
 *)
     fail "unknown check $mode"
