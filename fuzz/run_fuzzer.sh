@@ -10,10 +10,8 @@ shift 4
 # QUENVARA_FUZZ_FRESH=1 (the short runs of ./test) starts from the seeds alone.
 [ "${QUENVARA_FUZZ_FRESH:-}" != 1 ] || rm -rf "$work/corpus"
 mkdir -p "$work/corpus" "$work/artifacts"
-here=$(cd "$(dirname "$0")" && pwd)
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../tests/lsan.supp:print_suppressions=0}
+source "$(dirname "$0")/../tools/common.sh"
+use_sanitizer_options
 # -timeout: one input taking longer than this is a finding; the slowest
 # legitimate inputs (a prime near 2^63, a listing) take a few seconds.
 exec "$fuzzer" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \

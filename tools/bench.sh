@@ -5,11 +5,11 @@
 # run, by their medians and by their fastest repetitions. Needs the packages of
 # ./test (run ./test once first on a fresh machine).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
+cd "$quenvara_root"
 
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DQUENVARA_BUILD_TESTS=OFF -DQUENVARA_BUILD_BENCH=ON >/dev/null
-cmake --build build/bench --target engines_bench start_bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench
 
 out=build/bench/results
 mkdir -p "$out"

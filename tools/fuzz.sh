@@ -8,7 +8,8 @@
 # second and total executions at the end; exits non-zero on a finding.
 #   tools/fuzz.sh <selection|partitions|primes|listing|all> <seconds> [libFuzzer options...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
+cd "$quenvara_root"
 if [ $# -lt 2 ]; then
     echo "usage: $0 <selection|partitions|primes|listing|all> <seconds> [libFuzzer options...]" >&2
     exit 2
@@ -21,12 +22,10 @@ for t in "${targets[@]}"; do
     [[ " ${all[*]} " == *" $t "* ]] || { echo "unknown fuzz target: $t" >&2; exit 2; }
 done
 
-source tools/packages.sh
 ensure_packages "${TEST_PACKAGES[@]}"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DQUENVARA_BUILD_FUZZ=ON -DQUENVARA_SANITIZE=ON -DQUENVARA_WERROR=ON \
-      -DQUENVARA_BUILD_TESTS=OFF >/dev/null
-cmake --build build/fuzz
+use_sanitizer_options
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 out=build/fuzz/long
 mkdir -p "$out"

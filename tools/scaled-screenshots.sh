@@ -4,18 +4,18 @@
 # it under Xvfb with a window manager at each scale and saves the window as
 # docs/window-scale-<percent>.png.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-if [ -z "${QUENVARA_SHOTS_INNER:-}" ]; then
-    source tools/packages.sh
+source "$(dirname "$0")/common.sh"
+cd "$quenvara_root"
+if ! in_own_xvfb; then
     ensure_packages "${TEST_PACKAGES[@]}"
-    cmake -S . -B build/screenshots -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVARA_BUILD_TESTS=OFF >/dev/null
-    cmake --build build/screenshots --target quenvara
+    cmake --preset release >/dev/null
+    cmake --build --preset release
     mkdir -p docs
     # A screen that holds the window at 200 % with its frame.
-    exec env QUENVARA_SHOTS_INNER=1 xvfb-run -a -s "-screen 0 2200x1400x24" "$0" "$@"
+    run_under_xvfb 2200x1400x24 -- "$@"
 fi
 
-program=$PWD/build/screenshots/app/quenvara
+program=$PWD/build/release/app/quenvara
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill "${app:-}" "$wm" 2>/dev/null || true' EXIT

@@ -7,11 +7,10 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
+source "$here/../../tools/common.sh"
+use_sanitizer_options
 
-if [ -z "${QUENVARA_A11Y_INNER:-}" ]; then
-    exec env QUENVARA_A11Y_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
-fi
+run_under_xvfb 1280x800x24 dbus-run-session -- "$@"
 
 work=$(mktemp -d)
 trap 'kill "${app:-}" "${bus:-}" 2>/dev/null || true; rm -rf "$work"' EXIT

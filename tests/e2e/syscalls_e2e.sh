@@ -13,10 +13,9 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ -z "${QUENVARA_E2E_INNER:-}" ]; then
-    exec env QUENVARA_E2E_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+source "$here/../../tools/common.sh"
+use_sanitizer_options
+run_under_xvfb 1280x800x24 -- "$@"
 
 work=$(mktemp -d)
 trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; rm -rf "$work"' EXIT

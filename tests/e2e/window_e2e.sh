@@ -12,11 +12,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # A sanitizer build of the program reports leaks at exit; the system
 # libraries' own are listed in the suppressions.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
+source "$here/../../tools/common.sh"
+use_sanitizer_options
 
-if [ -z "${QUENVARA_E2E_INNER:-}" ]; then
-    exec env QUENVARA_E2E_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+run_under_xvfb 1280x800x24 -- "$@"
 
 work=$(mktemp -d)
 trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -17,9 +17,9 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 app_id=net.quenvara.Quenvara
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
+source "$source_dir/tools/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The value of Key in the [Desktop Entry] group of a desktop file.
 desktop_key() {

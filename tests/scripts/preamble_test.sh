@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Checks of the scripts' shared preamble (tools/common.sh):
+#   preamble_test.sh display   the display check that ./run makes before it builds,
+#                              over a table of environments and X sockets
+#   preamble_test.sh xvfb      a script runs itself again under a virtual X server
+#                              of its own, once, with its arguments and wrapper
+set -euo pipefail
+source "$(dirname "$0")/../../tools/common.sh"
+mode=${1:-}
+
+work=$(mktemp -d)
+trap 'kill "${listener:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+case $mode in
+display)
+    # A folder of X sockets holding only X3, a real listening Unix socket.
+    sockets=$work/sockets
+    mkdir "$sockets"
+    python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(); time.sleep(600)' "$sockets/X3" &
+    listener=$!
+    for _ in $(seq 50); do [ -S "$sockets/X3" ] && break; sleep 0.1; done
+    touch "$sockets/X4"    # a plain file, not a socket
+
+    # environment (words for env; "-" for none) | the problem ("" when usable)
+    cases=(
+        "-|DISPLAY is not set"
+        "DISPLAY=|DISPLAY is not set"
+        "DISPLAY=:3|"
+        "DISPLAY=:3.0|"
+        "DISPLAY=unix:3|"
+        "DISPLAY=:7|no X server answers at DISPLAY=:7"
+        "DISPLAY=:7.1|no X server answers at DISPLAY=:7.1"
+        "DISPLAY=unix:7|no X server answers at DISPLAY=unix:7"
+        "DISPLAY=:30|no X server answers at DISPLAY=:30"
+        "DISPLAY=:4|no X server answers at DISPLAY=:4"
+        "DISPLAY=localhost:10.0|"
+        "WAYLAND_DISPLAY=wayland-0|"
+        "DISPLAY=:7 WAYLAND_DISPLAY=wayland-0|"
+        "QT_QPA_PLATFORM=offscreen|"
+        "QT_QPA_PLATFORM=nonesuch|"
+    )
+    failures=0
+    for row in "${cases[@]}"; do
+        environment=${row%%|*} expected=${row#*|}
+        [ "$environment" != - ] || environment=
+        # shellcheck disable=SC2086 # the environment is words on purpose
+        got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment \
+              bash -c 'source "$1"; display_problem "$2"' - "$quenvara_root/tools/common.sh" "$sockets")
+        if [ "$got" != "$expected" ]; then
+            echo "with '${environment:-nothing set}': got '$got', expected '$expected'" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    [ "$failures" -eq 0 ] || fail "$failures of ${#cases[@]} environments"
+    sentence=$(no_display_sentence "DISPLAY is not set" build/release/app/quenvara)
+    [ "$sentence" = "Quenvara needs a display, but DISPLAY is not set; start it from a desktop session, or without one under Xvfb: xvfb-run -a build/release/app/quenvara" ] ||
+        fail "the sentence is: $sentence"
+    ;;
+xvfb)
+    # A script that prints, from its run under Xvfb, its arguments, whether
+    # the wrapper ran and the screen's size. It is started by a relative path
+    # and changes folder before it runs itself again.
+    script=$work/bin/probe.sh
+    mkdir -p "$work/bin"
+    cat >"$script" <<PROBE
+#!/usr/bin/env bash
+set -euo pipefail
+source "$quenvara_root/tools/common.sh"
+cd /
+run_under_xvfb 640x480x24 env WRAPPED=yes -- "\$@"
+echo "args: \$# [\$1] [\$2] wrapped: \${WRAPPED:-no}"
+xdpyinfo -display "\$DISPLAY" | awk '/^  dimensions:/ { print \$2 }'
+PROBE
+    chmod +x "$script"
+    got=$(cd "$work/bin" && env -u DISPLAY ./probe.sh "one word" two 2>&1) || fail "the probe failed: $got"
+    expected="args: 2 [one word] [two] wrapped: yes
+640x480"
+    [ "$got" = "$expected" ] || fail "the probe printed: $got"
+    ;;
+*)
+    fail "unknown check $mode"
+    ;;
+esac
+echo "preamble $mode: passed"

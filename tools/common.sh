@@ -1,0 +1,72 @@
+# The preamble every script of the project sources first, before it changes
+# folder: the project's root, the packages it needs (tools/packages.sh), the
+# sanitizers' options, a virtual X server for scripts that need one, the check
+# for a display, and fail. The build kinds (release, test, fuzz, bench,
+# package) are configure presets in CMakePresets.json, which the scripts and
+# cmake itself read.
+#   source "$(dirname "$0")/common.sh"      (from tools/; adjust the path elsewhere)
+
+quenvara_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The sourcing script, as an absolute path, so that it can run itself again
+# after changing folder.
+quenvara_script=$(realpath "$0")
+source "$quenvara_root/tools/packages.sh"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Exports the options under which the sanitizer builds run: leaks and stack use
+# after return detected, undefined behaviour fatal with a stack trace, Qt's and
+# the system libraries' own leaks suppressed (tests/lsan.supp, each explained).
+# Options the caller has set already come after the project's and so win.
+use_sanitizer_options() {
+    [ -z "${QUENVARA_SANITIZER_OPTIONS:-}" ] || return 0
+    export QUENVARA_SANITIZER_OPTIONS=1
+    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$quenvara_root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
+# Runs the sourcing script again under a virtual X server of its own
+# (xvfb-run -a, a free display number), with the same arguments, unless this
+# already is that run; then it returns. Words before -- wrap the script's run,
+# for example dbus-run-session --.
+#   run_under_xvfb <screen, such as 1280x800x24> [wrapper...] -- "$@"
+run_under_xvfb() {
+    local screen=$1 wrapper=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        wrapper+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    ! in_own_xvfb || return 0
+    exec env QUENVARA_UNDER_XVFB="$quenvara_script" xvfb-run -a -s "-screen 0 $screen" \
+        "${wrapper[@]}" "$quenvara_script" "$@"
+}
+
+# Whether this is the sourcing script's run under its own virtual X server.
+in_own_xvfb() { [ "${QUENVARA_UNDER_XVFB:-}" = "$quenvara_script" ]; }
+
+# Why the program could not open its window here, as the end of "Quenvara
+# needs a display, but ...", or nothing when a display looks usable. A local X
+# display (:7, :7.0, unix:7) answers through its socket X7 in the sockets'
+# folder (default /tmp/.X11-unix); a remote one (host:10.0, as ssh forwards
+# it) cannot be checked from here. With WAYLAND_DISPLAY or QT_QPA_PLATFORM set
+# the user has chosen a platform, and the program checks it itself.
+#   display_problem [sockets' folder]
+display_problem() {
+    local sockets=${1:-/tmp/.X11-unix}
+    [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] || return 0
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "DISPLAY is not set"
+    elif [[ $DISPLAY =~ ^(unix)?:([0-9]+)(\.[0-9]+)?$ ]] && [ ! -S "$sockets/X${BASH_REMATCH[2]}" ]; then
+        echo "no X server answers at DISPLAY=$DISPLAY"
+    fi
+}
+
+# The sentence for a missing display, naming the problem and a command that
+# starts the program without a desktop.
+#   no_display_sentence <problem> <program>
+no_display_sentence() {
+    echo "Quenvara needs a display, but $1; start it from a desktop session, or without one under Xvfb: xvfb-run -a $2"
+}
