@@ -70,3 +70,16 @@ display_problem() {
 no_display_sentence() {
     echo "Quenvara needs a display, but $1; start it from a desktop session, or without one under Xvfb: xvfb-run -a $2"
 }
+
+# Runs a command as root: directly when this already is root, else through
+# sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "This needs root or sudo: $*" >&2
+        return 1
+    fi
+}

@@ -1,5 +1,6 @@
 # Debian packages the project needs, and a function that installs the missing
-# ones (as root, or through sudo). Sourced by ./run and ./test.
+# ones (as root, or through sudo). Sourced by tools/common.sh and
+# tools/check-package.sh.
 
 # To build and start the program.
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core fontconfig)
@@ -7,7 +8,10 @@ RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-c
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
-               clang libclang-rt-14-dev strace)
+               clang libclang-rt-14-dev strace lintian mandoc)
+# To make the Debian package (CPack reads the program's library dependencies
+# with dpkg-shlibdeps, which needs file).
+PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
 
 ensure_packages() {
     local missing=() pkg
