@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Checks of the scripts' shared preamble (tools/common.sh):
-#   preamble_test.sh display   the display check that ./run makes before it builds,
-#                              over a table of environments and X sockets
-#   preamble_test.sh xvfb      a script runs itself again under a virtual X server
-#                              of its own, once, with its arguments and wrapper
+# Checks of ./run and of the scripts' shared preamble (tools/common.sh):
+#   scripts_test.sh display   the display check that ./run makes before it builds,
+#                             over a table of environments and X sockets
+#   scripts_test.sh xvfb      a script runs itself again under a virtual X server
+#                             of its own, once, with its arguments and wrapper
+#   scripts_test.sh run       ./run, in a copy of the scripts with a stand-in for
+#                             cmake and for the program: the sentence comes before
+#                             the build, the build still happens, the exit status
 set -euo pipefail
 source "$(dirname "$0")/../../tools/common.sh"
 mode=${1:-}
@@ -78,8 +81,51 @@ PROBE
 640x480"
     [ "$got" = "$expected" ] || fail "the probe printed: $got"
     ;;
+run)
+    # The scripts in a tree of their own, where cmake records its calls in the
+    # log that also takes ./run's standard error, and the "program" reports
+    # its arguments.
+    tree=$work/tree log=$work/log
+    mkdir -p "$tree/tools" "$tree/build/release/app" "$work/bin"
+    cp "$quenvara_root/run" "$tree/"
+    cp "$quenvara_root/tools/common.sh" "$quenvara_root/tools/packages.sh" "$tree/tools/"
+    printf '#!/bin/sh\necho "cmake $*" >>"%s"\n' "$log" >"$work/bin/cmake"
+    printf '#!/bin/sh\necho "started: $*"\n' >"$tree/build/release/app/quenvara"
+    chmod +x "$work/bin/cmake" "$tree/build/release/app/quenvara"
+    sentence="start it from a desktop session, or without one under Xvfb: xvfb-run -a build/release/app/quenvara"
+    build="cmake --preset release
+cmake --build --preset release"
+
+    # environment | exit status | log (standard error and cmake's calls) | standard output
+    cases=(
+        "-|1|Quenvara needs a display, but DISPLAY is not set; $sentence
+$build|"
+        "DISPLAY=:5977|1|Quenvara needs a display, but no X server answers at DISPLAY=:5977; $sentence
+$build|"
+        "QT_QPA_PLATFORM=offscreen|0|$build|started: one two"
+        "WAYLAND_DISPLAY=wayland-0|0|$build|started: one two"
+    )
+    failures=0
+    for row in "${cases[@]}"; do
+        IFS='|' read -r -d '' environment status expected_log expected_out <<<"$row" || true
+        expected_out=${expected_out%$'\n'}
+        [ "$environment" != - ] || environment=
+        : >"$log"
+        got_status=0
+        # shellcheck disable=SC2086 # the environment is words on purpose
+        got_out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$work/bin:$PATH" $environment \
+                  "$tree/run" one two 2>>"$log") || got_status=$?
+        got_log=$(cat "$log")
+        if [ "$got_status" != "$status" ] || [ "$got_log" != "$expected_log" ] || [ "$got_out" != "$expected_out" ]; then
+            printf "with '%s': status %s (expected %s)\nlog:\n%s\nexpected:\n%s\noutput: '%s' (expected '%s')\n" \
+                "${environment:-nothing set}" "$got_status" "$status" "$got_log" "$expected_log" "$got_out" "$expected_out" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    [ "$failures" -eq 0 ] || fail "$failures of ${#cases[@]} environments"
+    ;;
 *)
     fail "unknown check $mode"
     ;;
 esac
-echo "preamble $mode: passed"
+echo "scripts $mode: passed"
