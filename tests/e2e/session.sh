@@ -1,9 +1,11 @@
 # Helpers shared by the end-to-end tests of the real program under Xvfb:
 # finding its windows, clicking, closing message boxes, and the user's road
-# through both questions and a listing. Sourced, after tools/common.sh, by a
-# test that has made $work, a scratch folder; sets $wm (the window manager's
-# pid) and $main (the main window's id). $shots, when not empty, is a folder
-# for screenshots.
+# through both questions and a listing. Sourced by a test that has made $work,
+# a scratch folder; sets $wm (the window manager's pid) and $main (the main
+# window's id). $shots, when not empty, is a folder for screenshots.
+
+# fail and the rest of the scripts' preamble.
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
 
 # Waits up to $1 seconds for a command to succeed.
 wait_for() {

@@ -3,7 +3,8 @@
 #   install_test.sh desktop  <build dir>   the launcher passes desktop-file-validate
 #   install_test.sh metainfo <build dir>   the AppStream file passes appstreamcli validate
 #   install_test.sh layout   <build dir>   an install into a staging folder has the files a
-#                                          desktop looks for, and the launcher's command starts
+#                                          desktop and a distribution look for, and the
+#                                          launcher's command starts
 #   install_test.sh package  <build dir>   cpack -G DEB makes a package with those files and
 #                                          the dependencies that pull Qt and the fonts, and
 #                                          leaves it in <build dir>/install-check/
