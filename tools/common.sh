@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The preamble every script of the project sources first, before it changes
 # folder: the project's root, the packages it needs (tools/packages.sh), the
 # sanitizers' options, a virtual X server for scripts that need one, the check
