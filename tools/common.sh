@@ -30,7 +30,7 @@ use_sanitizer_options() {
 # Runs the sourcing script again under a virtual X server of its own
 # (xvfb-run -a, a free display number), with the same arguments, unless this
 # already is that run; then it returns. Words before -- wrap the script's run,
-# for example dbus-run-session --.
+# for example dbus-run-session.
 #   run_under_xvfb <screen, such as 1280x800x24> [wrapper...] -- "$@"
 run_under_xvfb() {
     local screen=$1 wrapper=()
