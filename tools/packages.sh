@@ -1,5 +1,11 @@
 # Debian packages the project needs, and a function that installs the missing
 # ones (as root, or through sudo). Sourced by ./run and ./test.
+#
+# An entry "a|b" is met by whichever of its names is installed; when none is,
+# the first one the package lists offer is installed. "@clang@" in a name
+# stands for the major version of clang: the installed one, else the one
+# apt-get would install. Releases differ in such names (Debian 12 and 13 ship
+# clang 14 and 19, each with its own versioned runtime package).
 
 # To build and start the program.
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core fontconfig)
@@ -7,14 +13,60 @@ RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-c
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
-               clang libclang-rt-14-dev strace)
+               clang "libclang-rt-dev|libclang-rt-@clang@-dev" strace)
+
+package_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# The major version of clang as installed, or as the package lists would
+# install it ("1:19.0-63" gives 19); empty when neither is known.
+clang_major_version() {
+    local version
+    version=$(dpkg-query -W -f='${Version}' clang 2>/dev/null) && package_installed clang ||
+        version=$(apt-cache policy clang 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+    version=${version#*:}
+    version=${version%%[!0-9]*}
+    echo "$version"
+}
+
+# Prints an entry's names one per line, with @clang@ replaced; a name whose
+# version is unknown is left out.
+package_alternatives() {
+    local name clang='' names
+    IFS='|' read -ra names <<<"$1"
+    for name in "${names[@]}"; do
+        if [[ $name == *@clang@* ]]; then
+            [ -n "$clang" ] || clang=$(clang_major_version)
+            [ -n "$clang" ] || continue
+            name=${name//@clang@/$clang}
+        fi
+        echo "$name"
+    done
+}
+
+# The installed name of an entry, if any.
+installed_alternative() {
+    local name
+    while read -r name; do
+        package_installed "$name" && { echo "$name"; return 0; }
+    done < <(package_alternatives "$1")
+    return 1
+}
+
+# The first name of an entry that the package lists can install.
+available_alternative() {
+    local name
+    while read -r name; do
+        apt-cache policy "$name" 2>/dev/null | grep -q '^ *Candidate: *[^ (]' && { echo "$name"; return 0; }
+    done < <(package_alternatives "$1")
+    return 1
+}
 
 ensure_packages() {
-    local missing=() pkg
-    for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$pkg")
-        fi
+    local missing=() entry name
+    for entry in "$@"; do
+        installed_alternative "$entry" >/dev/null || missing+=("$entry")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
@@ -29,5 +81,16 @@ ensure_packages() {
     fi
     echo "Installing missing packages: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    local chosen=()
+    for entry in "${missing[@]}"; do
+        if [[ $entry != *'|'* && $entry != *@* ]]; then
+            chosen+=("$entry")
+        elif name=$(available_alternative "$entry"); then
+            chosen+=("$name")
+        else
+            echo "None of these Debian packages can be installed from the package lists: $entry" >&2
+            return 1
+        fi
+    done
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${chosen[@]}"
 }
