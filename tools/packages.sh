@@ -16,7 +16,13 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                clang "libclang-rt-dev|libclang-rt-@clang@-dev" strace)
 
 package_installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+    [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
+
+# The version apt-get would install, or "(none)"; empty for a name the package
+# lists do not know.
+package_candidate() {
+    apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p'
 }
 
 # The major version of clang as installed, or as the package lists would
@@ -24,7 +30,7 @@ package_installed() {
 clang_major_version() {
     local version
     version=$(dpkg-query -W -f='${Version}' clang 2>/dev/null) && package_installed clang ||
-        version=$(apt-cache policy clang 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+        version=$(package_candidate clang)
     version=${version#*:}
     version=${version%%[!0-9]*}
     echo "$version"
@@ -48,18 +54,21 @@ package_alternatives() {
 # The installed name of an entry, if any.
 installed_alternative() {
     local name
-    while read -r name; do
+    for name in $(package_alternatives "$1"); do
         package_installed "$name" && { echo "$name"; return 0; }
-    done < <(package_alternatives "$1")
+    done
     return 1
 }
 
 # The first name of an entry that the package lists can install.
 available_alternative() {
     local name
-    while read -r name; do
-        apt-cache policy "$name" 2>/dev/null | grep -q '^ *Candidate: *[^ (]' && { echo "$name"; return 0; }
-    done < <(package_alternatives "$1")
+    for name in $(package_alternatives "$1"); do
+        case $(package_candidate "$name") in
+        '' | '(none)') ;;
+        *) echo "$name"; return 0 ;;
+        esac
+    done
     return 1
 }
 
