@@ -95,7 +95,7 @@ if [ "$status" -eq 0 ] && [ "$total" -gt 0 ] && [ "$passed" -eq "$total" ]; then
 else
     verdict=FAILED
     steps+=("./test FAILED (status $status, $passed/$total passed, ${test_seconds} s)")
-    grep -E '^ *[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2 || tail -n 30 "$logs/test.log" >&2
+    grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2 || tail -n 30 "$logs/test.log" >&2
 fi
 
 echo "./run without a display (log: $logs/run.log)"

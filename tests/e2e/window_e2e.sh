@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # A sanitizer build of the program reports leaks at exit; the system
 # libraries' own are listed in the suppressions.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp:fast_unwind_on_malloc=0}
 
 if [ -z "${QUENVARA_E2E_INNER:-}" ]; then
     exec env QUENVARA_E2E_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
