@@ -88,7 +88,6 @@ ensure_packages() {
             return 1
         fi
     fi
-    echo "Installing missing packages: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     local chosen=()
     for entry in "${missing[@]}"; do
@@ -97,9 +96,11 @@ ensure_packages() {
         elif name=$(available_alternative "$entry"); then
             chosen+=("$name")
         else
-            echo "None of these Debian packages can be installed from the package lists: $entry" >&2
+            echo "None of these Debian packages can be installed from the package lists:" \
+                 $(package_alternatives "$entry") >&2
             return 1
         fi
     done
+    echo "Installing missing packages: ${chosen[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${chosen[@]}"
 }
