@@ -60,7 +60,22 @@ if [ ! -x "$base/usr/bin/apt-get" ]; then
 fi
 
 root=$(mktemp -d "/var/tmp/quenvara-package-$release.XXXXXX")
+# Ends what is still running inside the root (a bus or display a test left
+# behind), so that its mounts can be taken down.
+stop_root_processes() {
+    local signal proc pids
+    for signal in TERM KILL; do
+        pids=()
+        for proc in /proc/[0-9]*; do
+            [ "$(readlink "$proc/root" 2>/dev/null)" != "$root" ] || pids+=("${proc#/proc/}")
+        done
+        [ ${#pids[@]} -gt 0 ] || return 0
+        kill -s "$signal" "${pids[@]}" 2>/dev/null || true
+        sleep 1
+    done
+}
 cleanup() {
+    stop_root_processes
     for m in dev/shm dev/pts dev sys proc; do umount "$root/$m" 2>/dev/null || true; done
     rm -rf --one-file-system "$root"
 }

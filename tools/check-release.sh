@@ -30,6 +30,8 @@ logs=$checkout/build/release-check/$codename
 rm -rf "$logs"
 mkdir -p "$logs"
 echo "Debian $version ($codename), commit $head; logs in $logs"
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    echo "note: this checkout has uncommitted changes; only the commit is checked"
 
 roots=${QUENVARA_ROOTS:-/var/cache/quenvara/roots}
 mirror=${QUENVARA_MIRROR:-http://deb.debian.org/debian}
@@ -49,8 +51,23 @@ mkdir -p "$archives/partial"
 
 root=$(mktemp -d "/var/tmp/quenvara-$codename.XXXXXX")
 mounts=(proc sys dev dev/pts dev/shm var/cache/apt/archives)
+# Ends what is still running inside the root (a bus or display a test left
+# behind), so that its mounts can be taken down.
+stop_root_processes() {
+    local signal proc pids
+    for signal in TERM KILL; do
+        pids=()
+        for proc in /proc/[0-9]*; do
+            [ "$(readlink "$proc/root" 2>/dev/null)" != "$root" ] || pids+=("${proc#/proc/}")
+        done
+        [ ${#pids[@]} -gt 0 ] || return 0
+        kill -s "$signal" "${pids[@]}" 2>/dev/null || true
+        sleep 1
+    done
+}
 cleanup() {
     local i
+    stop_root_processes
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
         umount "$root/${mounts[i]}" 2>/dev/null || true
     done
