@@ -1,41 +1,82 @@
 #!/usr/bin/env bash
-# Checks the Debian package on a clean Debian 12: builds it with CPack, makes a
-# minimal bookworm root with debootstrap (kept in a cache folder and copied
-# afresh for every run, so that each check starts clean), installs the package
-# there with apt-get, starts the launcher's command under Xvfb inside the root
-# and saves a screenshot of its window. Slow and needs the network and root, so
-# it is not part of ./test.
-#   tools/check-package.sh [package.deb]
-# Environment: QUENVARA_BASE_ROOT (default /var/tmp/quenvara-bookworm), the
-# cached root; QUENVARA_MIRROR (default http://deb.debian.org/debian).
+# Checks the Debian package on a clean Debian release: builds it with CPack
+# (unless a package is given), makes a minimal root of the release with
+# debootstrap (kept in a cache folder and copied afresh for every run, so that
+# each check starts clean), installs the package there with apt-get, starts the
+# launcher's command under Xvfb inside the root and saves a screenshot of its
+# window. Slow and needs the network and root, so it is not part of ./test.
+#   tools/check-package.sh [12|13|bookworm|trixie] [package.deb]
+# The release is by default the one this machine runs (/etc/os-release); a
+# package built here is only checked on that release, since its dependencies
+# are those of the release it was built on.
+# Environment: QUENVARA_ROOTS (default /var/cache/quenvara/roots), the cached
+# roots, one folder per codename; QUENVARA_MIRROR (default
+# http://deb.debian.org/debian); QUENVARA_CHECK_DIR (default
+# build/package-check), where the logs and the screenshot go.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "check-package.sh needs root (debootstrap, chroot)" >&2; exit 1; }
-source tools/packages.sh
-ensure_packages "${RUN_PACKAGES[@]}" dpkg-dev file debootstrap
 
-deb=${1:-}
+here=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+release=$here deb=
+for arg in "$@"; do
+    case $arg in
+    12 | bookworm) release=bookworm ;;
+    13 | trixie) release=trixie ;;
+    *.deb) deb=$arg ;;
+    *) echo "usage: tools/check-package.sh [12|13|bookworm|trixie] [package.deb]" >&2; exit 2 ;;
+    esac
+done
+case $release in
+bookworm | trixie) ;;
+*) echo "this machine runs '$here'; name the release to check (12 or 13) and give its package" >&2; exit 2 ;;
+esac
+
+source tools/packages.sh
+ensure_packages dpkg-dev file debootstrap imagemagick
 if [ -z "$deb" ]; then
+    [ "$release" = "$here" ] ||
+        { echo "a package built on $here is not one of $release; build it there and give it as an argument" >&2; exit 2; }
+    ensure_packages "${RUN_PACKAGES[@]}"
     cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVARA_BUILD_TESTS=OFF >/dev/null
     cmake --build build/package
     (cd build/package && cpack -G DEB >/dev/null)
     deb=$(ls build/package/quenvara_*.deb | head -n 1)
 fi
 deb=$(realpath "$deb")
-shots=$PWD/build/package-check
+shots=$(realpath -m "${QUENVARA_CHECK_DIR:-build/package-check}")
 mkdir -p "$shots"
 
-base=${QUENVARA_BASE_ROOT:-/var/tmp/quenvara-bookworm}
+roots=${QUENVARA_ROOTS:-/var/cache/quenvara/roots}
 mirror=${QUENVARA_MIRROR:-http://deb.debian.org/debian}
+base=$roots/$release
 if [ ! -x "$base/usr/bin/apt-get" ]; then
-    echo "Making a minimal Debian 12 root in $base (once)"
-    debootstrap --variant=minbase bookworm "$base" "$mirror" >"$shots/debootstrap.log" 2>&1 ||
+    echo "Making a minimal $release root in $base (once)"
+    mkdir -p "$roots"
+    rm -rf --one-file-system "$base.partial"
+    debootstrap --variant=minbase "$release" "$base.partial" "$mirror" >"$shots/debootstrap.log" 2>&1 ||
         { tail -n 20 "$shots/debootstrap.log" >&2; exit 1; }
+    mv "$base.partial" "$base"
 fi
 
-root=$(mktemp -d /var/tmp/quenvara-check.XXXXXX)
+root=$(mktemp -d "/var/tmp/quenvara-package-$release.XXXXXX")
+# Ends what is still running inside the root (a bus or display a test left
+# behind), so that its mounts can be taken down.
+stop_root_processes() {
+    local signal proc pids
+    for signal in TERM KILL; do
+        pids=()
+        for proc in /proc/[0-9]*; do
+            [ "$(readlink "$proc/root" 2>/dev/null)" != "$root" ] || pids+=("${proc#/proc/}")
+        done
+        [ ${#pids[@]} -gt 0 ] || return 0
+        kill -s "$signal" "${pids[@]}" 2>/dev/null || true
+        sleep 1
+    done
+}
 cleanup() {
-    for m in dev/pts dev proc sys; do umount "$root/$m" 2>/dev/null || true; done
+    stop_root_processes
+    for m in dev/shm dev/pts dev sys proc; do umount "$root/$m" 2>/dev/null || true; done
     rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
@@ -45,12 +86,13 @@ mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
+mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 cp "$deb" "$root/tmp/"
 package=/tmp/$(basename "$deb")
 
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 
-echo "Installing $(basename "$deb") with apt-get in the clean root"
+echo "Installing $(basename "$deb") with apt-get in a clean $release root"
 in_root apt-get update -qq
 # What apt-get pulls in for the package alone, as a fresh machine would.
 in_root apt-get install -y -qq --no-install-recommends "$package" >"$shots/apt-install.log" 2>&1 ||

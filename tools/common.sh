@@ -18,13 +18,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Exports the options under which the sanitizer builds run: leaks and stack use
 # after return detected, undefined behaviour fatal with a stack trace, Qt's and
 # the system libraries' own leaks suppressed (tests/lsan.supp, each explained).
+# The suppressions name frames inside those libraries, which are built without
+# frame pointers, so leak stacks are taken by the slow, whole unwinder.
 # Options the caller has set already come after the project's and so win.
 use_sanitizer_options() {
     [ -z "${QUENVARA_SANITIZER_OPTIONS:-}" ] || return 0
     export QUENVARA_SANITIZER_OPTIONS=1
     export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-    export LSAN_OPTIONS="suppressions=$quenvara_root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$quenvara_root/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 # Runs the sourcing script again under a virtual X server of its own

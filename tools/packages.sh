@@ -1,6 +1,12 @@
 # Debian packages the project needs, and a function that installs the missing
 # ones (as root, or through sudo). Sourced by tools/common.sh and
 # tools/check-package.sh.
+#
+# An entry "a|b" is met by whichever of its names is installed; when none is,
+# the first one the package lists offer is installed. "@clang@" in a name
+# stands for the major version of clang: the installed one, else the one
+# apt-get would install. Releases differ in such names (Debian 12 and 13 ship
+# clang 14 and 19, each with its own versioned runtime package).
 
 # To build and start the program.
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core fontconfig)
@@ -8,17 +14,72 @@ RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-c
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
-               clang libclang-rt-14-dev strace lintian mandoc)
+               clang llvm "libclang-rt-dev|libclang-rt-@clang@-dev" strace lintian mandoc)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
 
-ensure_packages() {
-    local missing=() pkg
-    for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$pkg")
+package_installed() {
+    [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
+
+# The version apt-get would install, or "(none)"; empty for a name the package
+# lists do not know.
+package_candidate() {
+    apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p'
+}
+
+# The major version of clang as installed, or as the package lists would
+# install it ("1:19.0-63" gives 19); empty when neither is known.
+clang_major_version() {
+    local version
+    version=$(dpkg-query -W -f='${Version}' clang 2>/dev/null) && package_installed clang ||
+        version=$(package_candidate clang)
+    version=${version#*:}
+    version=${version%%[!0-9]*}
+    echo "$version"
+}
+
+# Prints an entry's names one per line, with @clang@ replaced; a name whose
+# version is unknown is left out.
+package_alternatives() {
+    local name clang='' names
+    IFS='|' read -ra names <<<"$1"
+    for name in "${names[@]}"; do
+        if [[ $name == *@clang@* ]]; then
+            [ -n "$clang" ] || clang=$(clang_major_version)
+            [ -n "$clang" ] || continue
+            name=${name//@clang@/$clang}
         fi
+        echo "$name"
+    done
+}
+
+# The installed name of an entry, if any.
+installed_alternative() {
+    local name
+    for name in $(package_alternatives "$1"); do
+        package_installed "$name" && { echo "$name"; return 0; }
+    done
+    return 1
+}
+
+# The first name of an entry that the package lists can install.
+available_alternative() {
+    local name
+    for name in $(package_alternatives "$1"); do
+        case $(package_candidate "$name") in
+        '' | '(none)') ;;
+        *) echo "$name"; return 0 ;;
+        esac
+    done
+    return 1
+}
+
+ensure_packages() {
+    local missing=() entry name
+    for entry in "$@"; do
+        installed_alternative "$entry" >/dev/null || missing+=("$entry")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
@@ -31,7 +92,19 @@ ensure_packages() {
             return 1
         fi
     fi
-    echo "Installing missing packages: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    local chosen=()
+    for entry in "${missing[@]}"; do
+        if [[ $entry != *'|'* && $entry != *@* ]]; then
+            chosen+=("$entry")
+        elif name=$(available_alternative "$entry"); then
+            chosen+=("$name")
+        else
+            echo "None of these Debian packages can be installed from the package lists:" \
+                 $(package_alternatives "$entry") >&2
+            return 1
+        fi
+    done
+    echo "Installing missing packages: ${chosen[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${chosen[@]}"
 }

@@ -46,42 +46,44 @@ def actions(node):
 
 
 app = wait_for(application, 30) or fail("quenvara is not on the accessibility bus")
-frames = [w for w in app if w is not None and w.getRoleName() == "frame" and w.name == "Quenvara"]
+frames = [w for w in app if w is not None and w.getRole() == pyatspi.ROLE_FRAME and w.name == "Quenvara"]
 if len(frames) != 1:
     fail("no single frame named Quenvara: %r" % [(w.getRoleName(), w.name) for w in app])
 window = frames[0]
 
 # Role of each control and the words its name must hold; a description must
-# say more than the name.
+# say more than the name. Roles are compared as AT-SPI's role numbers: the
+# names that AT-SPI gives them differ between its versions ("push button"
+# became "button").
 expected = [
-    ("panel", "Puzzles"),
-    ("text", "statement"),
-    ("push button", "Question 1"),
-    ("push button", "Question 2"),
-    ("text", "Summary"),
-    ("text", "Prime sets"),
-    ("link", "prime numbers"),
+    (pyatspi.ROLE_PANEL, "Puzzles"),
+    (pyatspi.ROLE_TEXT, "statement"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Question 1"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Question 2"),
+    (pyatspi.ROLE_TEXT, "Summary"),
+    (pyatspi.ROLE_TEXT, "Prime sets"),
+    (pyatspi.ROLE_LINK, "prime numbers"),
 ]
 named = [n for n in descendants(window) if n.name]
 for role, words in expected:
-    matches = [n for n in named if n.getRoleName() == role and words in n.name]
+    matches = [n for n in named if n.getRole() == role and words in n.name]
     if len(matches) != 1:
         fail("%d %s controls named with %r" % (len(matches), role, words))
     control = matches[0]
     if len(control.description) <= len(control.name) + 10:
-        fail("%s %r has no real description: %r" % (role, control.name, control.description))
-    if role in ("push button", "link") and "Press" not in actions(control):
-        fail("%s %r has no Press action" % (role, control.name))
-    print("%s: %s - %s" % (role, control.name, control.description))
+        fail("%s %r has no real description: %r" % (control.getRoleName(), control.name, control.description))
+    if role in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LINK) and "Press" not in actions(control):
+        fail("%s %r has no Press action" % (control.getRoleName(), control.name))
+    print("%s: %s - %s" % (control.getRoleName(), control.name, control.description))
 
 # The statement's text is readable.
-statement = next(n for n in named if n.getRoleName() == "text" and "statement" in n.name)
+statement = next(n for n in named if n.getRole() == pyatspi.ROLE_TEXT and "statement" in n.name)
 text = statement.queryText()
 if "9 digit prime numbers?" not in text.getText(0, text.characterCount):
     fail("the statement's text cannot be read")
 
 # Pressing the first button through the bus answers with a message box.
-button = next(n for n in named if n.getRoleName() == "push button" and "Question 1" in n.name)
+button = next(n for n in named if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and "Question 1" in n.name)
 action = button.queryAction()
 action.doAction(actions(button).index("Press"))
 
@@ -91,9 +93,9 @@ def message():
         if top is None or top == window:
             continue
         for node in descendants(top):
-            if node.getRoleName() in ("label", "text") and "There are 0 primes" in node.name:
+            if node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT) and "There are 0 primes" in node.name:
                 return node
-            if node.getRoleName() == "label":
+            if node.getRole() == pyatspi.ROLE_LABEL:
                 try:
                     shown = node.queryText()
                     if "There are 0 primes" in shown.getText(0, shown.characterCount):

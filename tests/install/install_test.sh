@@ -33,6 +33,21 @@ png_size() {
     echo "$(( (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3] ))x$(( (bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7] ))"
 }
 
+# The installed package that holds a file, found by its path as the dynamic
+# linker gives it or by the path it links to, with or without the /usr prefix
+# (on a merged /usr, dpkg may know either).
+package_of() {
+    local path candidates owner
+    candidates=("$1" "$(realpath "$1")")
+    for path in "${candidates[@]}"; do
+        for path in "$path" "/usr${path#/usr}" "${path#/usr}"; do
+            owner=$(dpkg-query -S "$path" 2>/dev/null | sed -n '1s/[:,].*//p') || true
+            [ -z "$owner" ] || { echo "$owner"; return 0; }
+        done
+    done
+    return 1
+}
+
 # The files every install must hold, relative to the prefix.
 icon_sizes=(16 32 48 64 128 256)
 expected=(bin/quenvara
@@ -106,7 +121,22 @@ desktop)
     ;;
 metainfo)
     metainfo="$build/packaging/$app_id.metainfo.xml"
-    appstreamcli validate --no-net --strict "$metainfo"
+    # The developer is named in the <developer> element that AppStream 1.0
+    # brought in place of <developer_name>. Validators older than 1.0 (Debian
+    # 12's) report that element as an unknown tag, an info that --strict fails
+    # on; for them that one report is let through and any other still fails.
+    status=0
+    report=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) || status=$?
+    echo "$report"
+    if [ "$status" -ne 0 ]; then
+        appstream=$(appstreamcli --version | sed -n 's/^AppStream version: *\([0-9]*\)\..*/\1/p')
+        others=$(grep -E '^[EWI]: ' <<<"$report" | grep -vE '^I: [^ ]+: unknown-tag developer$' || true)
+        [ "${appstream:-0}" -lt 1 ] && [ -z "$others" ] || fail "appstreamcli validate failed"
+    fi
+    # <developer id="..."><name>...</name></developer>, whatever the validator knows.
+    tr -d '\n' <"$metainfo" | grep -qE '<developer id="[a-z0-9]+(\.[a-z0-9]+)+"> *<name>[^<]+</name> *</developer>' ||
+        fail "no <developer> with an id and a name"
+    ! grep -q '<developer_name>' "$metainfo" || fail "the deprecated <developer_name> is still there"
     grep -q "<release version=\"$version\"" "$metainfo" || fail "no release entry for version $version"
     grep -q "<id>$app_id</id>" "$metainfo" || fail "the component id is not $app_id"
     grep -q "<release version=\"$version\" date=\"$release_date\">" "$metainfo" ||
@@ -138,11 +168,6 @@ package)
     [ "$(basename "$deb")" = "quenvara_${version}_${arch}.deb" ] || fail "unexpected file name $(basename "$deb")"
     [ "$(dpkg-deb -f "$deb" Package)" = quenvara ] || fail "the package is not named quenvara"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package version is not $version"
-    depends=$(dpkg-deb -f "$deb" Depends)
-    depend_names=$(sed 's/ *([^)]*)//g; s/ *, */\n/g' <<<"$depends")
-    for needed in fonts-liberation libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
-        grep -qxF "$needed" <<<"$depend_names" || fail "Depends lacks $needed: $depends"
-    done
     # The credit strip's page opens through xdg-open.
     [ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] || fail "the package does not recommend xdg-utils"
     # Its regular files are exactly the install's, under /usr.
@@ -152,6 +177,30 @@ package)
     grep -E '^-rwxr-xr-x .* \./usr/bin/quenvara$' <<<"$listed" >/dev/null || fail "the program is not executable in the package"
     dpkg-deb -x "$deb" "$work/root"
     check_tree "$work/root/usr"
+    # The dependencies come from dpkg-shlibdeps and are named differently by
+    # each release (libqt6core6 on Debian 12, libqt6core6t64 on 13), so they
+    # are checked for what they do: the program links Qt 6 Core, Gui and
+    # Widgets, and every library it links comes from a package in Depends;
+    # one of Depends holds the Liberation fonts that the window is laid out
+    # with.
+    depends=$(dpkg-deb -f "$deb" Depends)
+    depend_names=$(sed 's/ *([^)]*)//g; s/ *[,|] */\n/g' <<<"$depends")
+    program=$work/root/usr/bin/quenvara
+    sonames=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+    for lib in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6; do
+        grep -qxF "$lib" <<<"$sonames" || fail "the program does not link $lib: $(echo $sonames)"
+    done
+    for lib in $sonames; do
+        path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')
+        [ -n "$path" ] || fail "$lib is not found on this machine"
+        owner=$(package_of "$path") || fail "no installed package holds $path"
+        grep -qxF "$owner" <<<"$depend_names" || fail "Depends lacks $owner, the package of $lib: $depends"
+    done
+    fonts=no
+    for name in $depend_names; do
+        if dpkg-query -L "$name" 2>/dev/null | grep -q '/LiberationSans-Regular\.ttf$'; then fonts=yes; fi
+    done
+    [ "$fonts" = yes ] || fail "no package in Depends holds the Liberation fonts: $depends"
     rm -rf "$build/install-check"
     mkdir -p "$build/install-check"
     cp "$deb" "$build/install-check/"

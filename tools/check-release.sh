@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Tries the README's commands on a fresh minimal Debian release, as a new user
+# would: makes a minbase root of the release with debootstrap (once; kept in a
+# cache folder and copied afresh for every check), clones the committed HEAD of
+# this checkout into it, runs ./test there as root, then ./run without a
+# display, which must build and say that there is no display (exit status 1).
+# Last it builds the Debian package there with the README's commands and hands
+# it to tools/check-package.sh, which installs and starts it in another fresh
+# root of the same release. Needs root and the network; ./test does not call it.
+#   tools/check-release.sh 12|13|bookworm|trixie
+# Environment: QUENVARA_ROOTS (default /var/cache/quenvara/roots), the cached
+# roots, one folder per codename; QUENVARA_MIRROR (default
+# http://deb.debian.org/debian).
+# Logs go to build/release-check/<codename>/ in this checkout; the last line
+# printed is the summary, and the exit status is 0 only if every step passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ "$(id -u)" -eq 0 ] || { echo "check-release.sh needs root (debootstrap, chroot)" >&2; exit 1; }
+case ${1:-} in
+12 | bookworm) codename=bookworm version=12 ;;
+13 | trixie) codename=trixie version=13 ;;
+*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie" >&2; exit 2 ;;
+esac
+source tools/packages.sh
+ensure_packages debootstrap git
+
+checkout=$PWD
+head=$(git rev-parse HEAD)
+logs=$checkout/build/release-check/$codename
+rm -rf "$logs"
+mkdir -p "$logs"
+echo "Debian $version ($codename), commit $head; logs in $logs"
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    echo "note: this checkout has uncommitted changes; only the commit is checked"
+
+roots=${QUENVARA_ROOTS:-/var/cache/quenvara/roots}
+mirror=${QUENVARA_MIRROR:-http://deb.debian.org/debian}
+base=$roots/$codename
+if [ ! -x "$base/usr/bin/apt-get" ]; then
+    echo "Making a minimal Debian $version root in $base (once)"
+    mkdir -p "$roots"
+    rm -rf --one-file-system "$base.partial"
+    debootstrap --variant=minbase "$codename" "$base.partial" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
+        { tail -n 20 "$logs/debootstrap.log" >&2; echo "release check Debian $version: FAILED (debootstrap)"; exit 1; }
+    mv "$base.partial" "$base"
+fi
+# Downloaded packages are kept between checks, so that only the install is
+# repeated; the root itself starts without them each time.
+archives=$roots/$codename-archives
+mkdir -p "$archives/partial"
+
+root=$(mktemp -d "/var/tmp/quenvara-$codename.XXXXXX")
+mounts=(proc sys dev dev/pts dev/shm var/cache/apt/archives)
+# Ends what is still running inside the root (a bus or display a test left
+# behind), so that its mounts can be taken down.
+stop_root_processes() {
+    local signal proc pids
+    for signal in TERM KILL; do
+        pids=()
+        for proc in /proc/[0-9]*; do
+            [ "$(readlink "$proc/root" 2>/dev/null)" != "$root" ] || pids+=("${proc#/proc/}")
+        done
+        [ ${#pids[@]} -gt 0 ] || return 0
+        kill -s "$signal" "${pids[@]}" 2>/dev/null || true
+        sleep 1
+    done
+}
+cleanup() {
+    local i
+    stop_root_processes
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount "$root/${mounts[i]}" 2>/dev/null || true
+    done
+    rm -rf --one-file-system "$root"
+}
+trap cleanup EXIT
+cp -a "$base/." "$root/"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount -t proc proc "$root/proc"
+mount -t sysfs sysfs "$root/sys"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
+mount --bind "$archives" "$root/var/cache/apt/archives"
+
+# The committed tree only: what a user who clones the repository gets.
+git clone --quiet --no-hardlinks --no-checkout "$checkout" "$root/root/quenvara"
+git -C "$root/root/quenvara" checkout --quiet --detach "$head"
+
+in_root() {
+    chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+        LANG=C.UTF-8 TERM=dumb sh -c 'cd /root/quenvara && exec "$@"' sh "$@"
+}
+
+# The ctest summaries of a log, added up: "passed total".
+ctest_counts() {
+    sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\1 \2/p' "$1" |
+        awk '{ failed += $1; total += $2 } END { print total - failed, total + 0 }'
+}
+
+verdict=PASSED
+steps=()
+
+echo "./test in the fresh root (log: $logs/test.log)"
+start=$SECONDS
+status=0
+in_root ./test >"$logs/test.log" 2>&1 || status=$?
+test_seconds=$((SECONDS - start))
+read -r passed total < <(ctest_counts "$logs/test.log")
+if [ "$status" -eq 0 ] && [ "$total" -gt 0 ] && [ "$passed" -eq "$total" ]; then
+    steps+=("./test $passed/$total passed in ${test_seconds} s")
+else
+    verdict=FAILED
+    steps+=("./test FAILED (status $status, $passed/$total passed, ${test_seconds} s)")
+    grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2 || tail -n 30 "$logs/test.log" >&2
+fi
+
+echo "./run without a display (log: $logs/run.log)"
+start=$SECONDS
+status=0
+in_root ./run >"$logs/run.log" 2>&1 || status=$?
+run_seconds=$((SECONDS - start))
+if [ "$status" -eq 1 ] && grep -q '^No display was found' "$logs/run.log"; then
+    steps+=("./run built and said there is no display in ${run_seconds} s")
+else
+    verdict=FAILED
+    steps+=("./run FAILED (status $status, ${run_seconds} s)")
+    tail -n 30 "$logs/run.log" >&2
+fi
+
+echo "The Debian package, built in the root and installed in another (logs: $logs/package*.log)"
+start=$SECONDS
+status=0
+in_root sh -c 'cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVARA_BUILD_TESTS=OFF &&
+               cmake --build build/package && cd build/package && cpack -G DEB' >"$logs/package-build.log" 2>&1 ||
+    status=$?
+debs=("$root"/root/quenvara/build/package/quenvara_*.deb)
+if [ "$status" -eq 0 ] && [ -f "${debs[0]}" ]; then
+    cp "${debs[0]}" "$logs/"
+    QUENVARA_CHECK_DIR=$logs/package tools/check-package.sh "$codename" "$logs/$(basename "${debs[0]}")" \
+        >"$logs/package-check.log" 2>&1 || status=$?
+fi
+package_seconds=$((SECONDS - start))
+if [ "$status" -eq 0 ]; then
+    steps+=("package installed and started in ${package_seconds} s")
+else
+    verdict=FAILED
+    steps+=("package check FAILED (status $status, ${package_seconds} s)")
+    tail -n 30 "$logs/package-build.log" "$logs/package-check.log" >&2 2>/dev/null || true
+fi
+
+summary="release check Debian $version ($codename): $verdict: $(IFS=';'; echo "${steps[*]}" | sed 's/;/; /g')"
+echo "$summary" >"$logs/summary.txt"
+echo "$summary"
+[ "$verdict" = PASSED ]
