@@ -37,11 +37,7 @@ ensure_packages dpkg-dev file debootstrap imagemagick
 if [ -z "$deb" ]; then
     [ "$release" = "$here" ] ||
         { echo "a package built on $here is not one of $release; build it there and give it as an argument" >&2; exit 2; }
-    ensure_packages "${RUN_PACKAGES[@]}"
-    cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVARA_BUILD_TESTS=OFF >/dev/null
-    cmake --build build/package
-    (cd build/package && cpack -G DEB >/dev/null)
-    deb=$(ls build/package/quenvara_*.deb | head -n 1)
+    deb=$(tools/package.sh | tail -n 1)
 fi
 deb=$(realpath "$deb")
 shots=$(realpath -m "${QUENVARA_CHECK_DIR:-build/package-check}")

@@ -131,9 +131,7 @@ fi
 echo "The Debian package, built in the root and installed in another (logs: $logs/package*.log)"
 start=$SECONDS
 status=0
-in_root sh -c 'cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVARA_BUILD_TESTS=OFF &&
-               cmake --build build/package && cd build/package && cpack -G DEB' >"$logs/package-build.log" 2>&1 ||
-    status=$?
+in_root tools/package.sh >"$logs/package-build.log" 2>&1 || status=$?
 debs=("$root"/root/quenvara/build/package/quenvara_*.deb)
 if [ "$status" -eq 0 ] && [ -f "${debs[0]}" ]; then
     cp "${debs[0]}" "$logs/"
