@@ -12,7 +12,7 @@ function(quenvara_add_engine name)
   set_target_properties(${name} PROPERTIES
                         OUTPUT_NAME quenvara-${name}
                         EXPORT_NAME ${name}
-                        PUBLIC_HEADER ${ARG_HEADER})
+                        PUBLIC_HEADER ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HEADER})
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/include/quenvara)
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HEADER}
        ${PROJECT_BINARY_DIR}/include/quenvara/${ARG_HEADER} SYMBOLIC)
