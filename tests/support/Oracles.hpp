@@ -8,12 +8,10 @@
 
 namespace oracle {
 
-// True when n is prime; exact for every 64-bit n (Miller-Rabin with the
-// first twelve primes as bases). About a microsecond per call.
-bool IsPrime(std::uint64_t n);
-// The same for a signed n; negative numbers are not prime.
-inline bool IsPrime(std::int64_t n) { return n >= 2 && IsPrime(static_cast<std::uint64_t>(n)); }
-inline bool IsPrime(std::int32_t n) { return IsPrime(std::int64_t{n}); }
+// True when n is prime (n < 2 never is); exact for every 64-bit n
+// (Miller-Rabin with the first twelve primes as bases). About a microsecond
+// per call.
+bool IsPrime(std::int64_t n);
 
 // The orders of the selection kinds: lexicographic, its reverse, and the same
 // two compared from the last position (colexicographic).
