@@ -556,6 +556,9 @@ TEST(ComboSetTest, ConfigureFromInsideTheMessageHook) {
     messages.clear();
     {
         std::vector<std::string> later;
+        // The padding makes the hook too large for std::function's own
+        // buffer, so that destroying it while it runs frees memory the
+        // sanitizer watches; the hook goes on to use its captures.
         const support::SelectionHookGuard hook(
             [&, padding = std::string(1000, 'x')](const std::string& text) {
                 SelectionMessageHook = [&](const std::string& next) { later.push_back(next); };
