@@ -2,6 +2,7 @@
 // reference written here: the same work done the straightforward way.
 // Run by tools/bench.sh; names ending in "/Reference" are the references.
 #include "ComboSet.hpp"
+#include "Engines.hpp"
 #include "IntPartition.hpp"
 #include "PrimeSets.hpp"
 #include "Primes.hpp"
@@ -42,12 +43,6 @@ namespace {
 [[noreturn]] void Abort(const char* what) {
     std::fprintf(stderr, "benchmark aborted: %s\n", what);
     std::abort();
-}
-
-void StartEngines() {
-    StartPrimes();
-    StartSelection();
-    StartPartitions();
 }
 
 // The fastest of a benchmark's repetitions, reported beside the median: on a
@@ -199,7 +194,7 @@ TRoadAnswer Road(const TPrimes& Primes) {
 // other's answer against its own.
 const TRoadAnswer& EngineAnswer() {
     static const TRoadAnswer answer = [] {
-        StartEngines();
+        support::StartEngines();
         TPartitionTable table;
         TSetKeys keys;
         return EngineRoad(table, keys);
@@ -209,7 +204,7 @@ const TRoadAnswer& EngineAnswer() {
 
 const TRoadAnswer& PlainAnswer() {
     static const TRoadAnswer answer = [] {
-        StartEngines();
+        support::StartEngines();
         return plain::Road(*PrimeTable);
     }();
     return answer;
@@ -266,7 +261,7 @@ void BM_Listing(benchmark::State& State, TPartitionEntry Entry, std::int32_t Set
 }
 
 void RegisterListings() {
-    StartEngines();
+    support::StartEngines();
     TPartitionTable table;
     TSetKeys keys;
     EngineRoad(table, keys);
@@ -294,7 +289,7 @@ BENCHMARK(BM_PrimeTable)->Name("PrimeTable")
     ->Unit(benchmark::kMillisecond);
 
 void BM_PrimeTableReference(benchmark::State& State) {
-    StartEngines();
+    support::StartEngines();
     constexpr std::int64_t top = 1000003;
     for (auto _ : State) {
         std::vector<bool> composite(top + 1, false);

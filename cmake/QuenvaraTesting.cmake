@@ -3,10 +3,12 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # quenvara_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# Every test links the shared test helpers (tests/support).
 function(quenvara_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Quenvara::test_support GTest::gtest)
+  quenvara_target_flags(${name})
   if(NOT ARG_SOURCES MATCHES "_main\\.cpp")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

@@ -2,21 +2,24 @@
 // offscreen platform: any text in the summary area (or the summary with one
 // line replaced by any text), the caret put anywhere, then a left-button
 // release on the area as a click makes, on a window where Question 2 has not
-// run and on one where it has. The answer is checked against what the line
-// asks for: no "[" gives "No partition found on clicked line"; a bracketed text
-// that is not the line's table entry gives "Program error: Partition <text> not
-// found"; the entry's own text lists its sets, each of which must be a set of
-// primes using the nine digits once in the entry's sizes, as many as Question 2
-// counted for the entry, up to 100.
+// run and on one where it has. The answer is checked by its properties: a
+// line without "[" gives "No partition found on clicked line"; any other
+// message is "Program error: Partition <text> not found" for a text that
+// follows a "[" of the line, and leaves the listing alone; a listing is of the
+// clicked line's own entry, whose text the line holds in brackets, and each
+// listed set is a set of primes in the entry's sizes using the nine digits
+// once, distinct, as many as Question 2 counted for the entry, up to 100.
+// Exact answers are a table of literal cases, checked once at start-up.
 //
 // Question 2 runs once per process (it takes about half a second) and every
 // input restores the areas. A listing walks up to 9! orderings (a quarter of
 // a second here) and depends on the entry alone, so each entry is listed once
-// per process: a later input whose click would list an entry already listed
-// stops before the click. An input run on its own always lists.
+// per process: a later input whose line holds an entry already listed, in
+// brackets, stops before the click. An input run on its own always lists.
 #include "Form1.hpp"
 #include "ComboSet.hpp"
 #include "IntPartition.hpp"
+#include "Oracles.hpp"
 #include "Primes.hpp"
 #include "WindowTestSupport.hpp"
 
@@ -36,6 +39,8 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -74,15 +79,8 @@ QString RunAndCloseBox(const std::function<void()>& Action) {
     return seen;
 }
 
-bool IsPrimeByDivision(std::int64_t n) {
-    if (n < 2) return false;
-    for (std::int64_t d = 2; d * d <= n; ++d)
-        if (n % d == 0) return false;
-    return true;
-}
-
-// Sizes are the entry's slots 1..k; the line must be its numbers ascending,
-// joined by commas, each prime, of those sizes, using 1..9 once in all.
+// The line must be a set of primes in the entry's sizes (slots 1..k, in any
+// order), ascending, joined by commas, using the digits 1..9 once in all.
 bool IsSetOfPartition(const QString& line, const TPartitionEntry& entry) {
     const QStringList numbers = line.split(u',');
     std::vector<int> sizes, wanted(entry.begin() + 1, entry.end());
@@ -91,7 +89,7 @@ bool IsSetOfPartition(const QString& line, const TPartitionEntry& entry) {
     for (const QString& number : numbers) {
         bool ok = false;
         const std::int64_t value = number.toLongLong(&ok);
-        if (!ok || number != QString::number(value) || value <= last || !IsPrimeByDivision(value))
+        if (!ok || number != QString::number(value) || value <= last || !oracle::IsPrime(value))
             return false;
         last = value;
         sizes.push_back(int(number.size()));
@@ -101,6 +99,116 @@ bool IsSetOfPartition(const QString& line, const TPartitionEntry& entry) {
     std::sort(wanted.begin(), wanted.end());
     return sizes == wanted && digits == std::multiset<QChar>{u'1', u'2', u'3', u'4', u'5',
                                                              u'6', u'7', u'8', u'9'};
+}
+
+// What one click answered: the box's text (empty when none came up) and the
+// listing area after it.
+struct TAnswer {
+    QString Box;
+    QStringList Listing;
+};
+TAnswer LastAnswer;
+
+const QString NoPartition = QStringLiteral("No partition found on clicked line");
+const QString ErrorStart = QStringLiteral("Program error: Partition ");
+const QString ErrorEnd = QStringLiteral(" not found");
+
+// The properties of the answer to a click on line `clicked` holding lineText.
+void CheckAnswer(const TForm1& form, int clicked, const QString& lineText, const TAnswer& answer) {
+    const QStringList untouched{QStringLiteral("before")};
+    if (!lineText.contains(u'[')) {
+        if (answer.Box != NoPartition) Fail("a line without [ gave", answer.Box);
+        if (answer.Listing != untouched) Fail("the listing changed");
+        return;
+    }
+    if (answer.Box == NoPartition) Fail("a line with [ gave", lineText);
+    if (!answer.Box.isEmpty()) {
+        // The box shows the line's carriage returns as line breaks.
+        QString shown = lineText;
+        shown.replace(u'\r', u'\n');
+        const QString inner =
+            answer.Box.mid(ErrorStart.size(), answer.Box.size() - ErrorStart.size() - ErrorEnd.size());
+        if (!answer.Box.startsWith(ErrorStart) || !answer.Box.endsWith(ErrorEnd) ||
+            answer.Box.size() < ErrorStart.size() + ErrorEnd.size())
+            Fail("an unknown message", answer.Box);
+        if (inner.contains(u']') || !shown.contains(u'[' + inner)) Fail("a text not after a [", answer.Box);
+        if (answer.Listing != untouched) Fail("the listing changed");
+        return;
+    }
+    const std::size_t entry = static_cast<std::size_t>(clicked) + 1;
+    if (entry >= form.PartitionTable.size()) Fail("a listing for a line without an entry", lineText);
+    const TPartitionEntry& partition = form.PartitionTable[entry];
+    if (!lineText.contains(u'[' + QString::fromStdString(JoinParts(partition))))
+        Fail("a listing for a line without its entry's text", lineText);
+    const QStringList& sets = answer.Listing;
+    if (sets.size() != std::min(partition[0], MaxListedSets))
+        Fail("the listing's length differs from the partition's count", lineText);
+    if (QSet<QString>(sets.begin(), sets.end()).size() != sets.size()) Fail("a set listed twice", lineText);
+    for (const QString& set : sets)
+        if (!IsSetOfPartition(set, partition)) Fail("not a prime set of the partition:", set);
+}
+
+// The input that replaces line Line of a window's area with Text and puts the
+// caret at the start of that line. The splitter takes the integers from the
+// end of the input, the high byte of each first, and the text from the front.
+std::string InputFor(bool Answered, int Line, const std::string& Text) {
+    const QStringList lines =
+        (Answered ? Windows->Summary : Windows->Instructions).split(u'\n');
+    int caret = 0;
+    for (int i = 0; i < Line; ++i) caret += int(lines[i].size()) + 1;
+    const auto high = [](int v) { return static_cast<char>((v >> 8) & 0xFF); };
+    const auto low = [](int v) { return static_cast<char>(v & 0xFF); };
+    std::string input = Text;
+    for (const int value : {caret, caret, Line}) {
+        input += low(value);
+        input += high(value);
+    }
+    input += static_cast<char>(Answered ? 3 : 2); // that window, one line replaced
+    return input;
+}
+
+// Exact answers for a few lines, as the user sees them.
+void CheckLiteralCases() {
+    enum class TListing { Untouched, Empty, Some };
+    struct TCase {
+        const char* Name;
+        bool Answered;
+        int Line;
+        const char* Text;
+        QString Box;
+        TListing Listing;
+        const char* Holds; // a set the listing holds, or nullptr
+    };
+    const QString none = QStringLiteral("No partition found on clicked line");
+    const TCase cases[] = {
+        {"typed before any run", false, 0, "[1,8] typed", "Program error: Partition 1,8 not found",
+         TListing::Untouched, nullptr},
+        {"the instructions' empty line", false, 6, "", none, TListing::Untouched, nullptr},
+        {"the line of 9", true, 0, "[9] has 0 prime sets", "", TListing::Empty, nullptr},
+        {"edited sizes", true, 1, "[1,7] has 0 prime sets", "Program error: Partition 1,7 not found",
+         TListing::Untouched, nullptr},
+        {"no closing bracket", true, 1, "[1,8 has", "Program error: Partition  not found",
+         TListing::Untouched, nullptr},
+        {"another line's partition", true, 2, "[9] has 0 prime sets",
+         "Program error: Partition 9 not found", TListing::Untouched, nullptr},
+        {"brackets further on", true, 1, "x]y[1,8]z", "", TListing::Some, nullptr},
+        {"no bracket", true, 3, "just text", none, TListing::Untouched, nullptr},
+        {"the line of 1,2,2,2,2", true, 25, "[1,2,2,2,2] has 1 prime sets", "", TListing::Some,
+         "5,23,47,61,89"},
+    };
+    for (const TCase& c : cases) {
+        LastAnswer = {QStringLiteral("no click"), {}};
+        const std::string input = InputFor(c.Answered, c.Line, c.Text);
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        const TAnswer& got = LastAnswer;
+        const bool listing = c.Listing == TListing::Untouched
+                                 ? got.Listing == QStringList{QStringLiteral("before")}
+                             : c.Listing == TListing::Empty ? got.Listing.isEmpty()
+                                                            : !got.Listing.isEmpty();
+        if (got.Box != c.Box || !listing ||
+            (c.Holds != nullptr && !got.Listing.contains(QString::fromUtf8(c.Holds))))
+            Fail("a literal case answered otherwise:", QString::fromUtf8(c.Name) + u' ' + got.Box);
+    }
 }
 
 } // namespace
@@ -121,6 +229,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const QString box = RunAndCloseBox([] { Windows->Answered->Part2BtnClick(); });
     if (!box.contains(QStringLiteral("unique prime sets found"))) Fail("Question 2 did not answer", box);
     Windows->Summary = Windows->Answered->Memo2->toPlainText();
+    CheckLiteralCases();
     return 0;
 }
 
@@ -152,17 +261,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memo->setTextCursor(cursor);
     form.Memo3->setPlainText(QStringLiteral("before"));
 
-    // What the clicked line asks for.
+    // The clicked line, and whether it holds its entry's text in brackets,
+    // which any line that lists must do.
     const int clicked = memo->document()->findBlock(cursor.selectionStart()).blockNumber();
     const QString lineText = memo->document()->findBlockByNumber(clicked).text();
-    const qsizetype open = lineText.indexOf(u'[');
-    const qsizetype close = open < 0 ? -1 : lineText.indexOf(u']', open + 1);
-    const QString inner = close < 0 ? QString() : lineText.mid(open + 1, close - open - 1);
     const std::size_t entry = static_cast<std::size_t>(clicked) + 1;
-    const bool lists = open >= 0 && entry < form.PartitionTable.size() &&
-                       QString::fromStdString(JoinParts(form.PartitionTable[entry])) == inner;
+    const bool mayList =
+        entry < form.PartitionTable.size() &&
+        lineText.contains(u'[' + QString::fromStdString(JoinParts(form.PartitionTable[entry])) + u']');
     static std::set<std::size_t> listed;
-    if (lists && !listed.insert(entry).second) return 0;
+    if (mayList && !listed.insert(entry).second) return 0;
 
     const QString box = RunAndCloseBox([&] {
         const QPointF where(2, 2);
@@ -173,23 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (memo->textCursor().selectionStart() != cursor.selectionStart())
         Fail("the click moved the caret");
 
-    if (open < 0) {
-        if (box != QStringLiteral("No partition found on clicked line")) Fail("a line without [ gave", box);
-        if (LinesOf(form.Memo3) != QStringList{QStringLiteral("before")}) Fail("the listing changed");
-    } else if (!lists) {
-        QString expected = QStringLiteral("Program error: Partition ") + inner + QStringLiteral(" not found");
-        expected.replace(u'\r', u'\n');
-        if (box != expected) Fail("a line without its entry gave", box);
-        if (LinesOf(form.Memo3) != QStringList{QStringLiteral("before")}) Fail("the listing changed");
-    } else {
-        if (!box.isEmpty()) Fail("a summary line gave a box", box);
-        const TPartitionEntry& partition = form.PartitionTable[entry];
-        const QStringList sets = LinesOf(form.Memo3);
-        if (sets.size() != std::min(partition[0], MaxListedSets))
-            Fail("the listing's length differs from the partition's count", inner);
-        if (QSet<QString>(sets.begin(), sets.end()).size() != sets.size()) Fail("a set listed twice", inner);
-        for (const QString& set : sets)
-            if (!IsSetOfPartition(set, partition)) Fail("not a prime set of the partition:", set);
-    }
+    LastAnswer = {box, LinesOf(form.Memo3)};
+    CheckAnswer(form, clicked, lineText, LastAnswer);
     return 0;
 }

@@ -1,9 +1,10 @@
 // Fuzz target of the prime engine: IsPrime, NextPrime and FindInTable on any
-// 64-bit value, checked against a deterministic Miller-Rabin test written here
-// (exact for every 64-bit number with the first twelve primes as bases).
+// 64-bit value, checked against the shared deterministic Miller-Rabin oracle
+// (exact for every 64-bit number).
 // Trial division makes a large prime expensive (about 2 s near 2^63), so most
 // inputs are mapped to values up to 10^13, where a prime costs milliseconds;
 // a small share goes to the whole range, where only cheap calls are made.
+#include "Oracles.hpp"
 #include "Primes.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,50 +15,9 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-using u64 = std::uint64_t;
-
 [[noreturn]] void Fail(const char* what, std::int64_t n) {
     std::fprintf(stderr, "primes fuzzer: %s (n %lld)\n", what, static_cast<long long>(n));
     std::abort();
-}
-
-u64 MulMod(u64 a, u64 b, u64 m) { return static_cast<u64>(static_cast<Wide>(a) * b % m); }
-
-u64 PowMod(u64 base, u64 exponent, u64 m) {
-    u64 result = 1;
-    base %= m;
-    while (exponent) {
-        if (exponent & 1) result = MulMod(result, base, m);
-        base = MulMod(base, base, m);
-        exponent >>= 1;
-    }
-    return result;
-}
-
-bool ReferenceIsPrime(std::int64_t value) {
-    if (value < 2) return false;
-    const u64 n = static_cast<u64>(value);
-    static const u64 bases[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
-    for (const u64 p : bases)
-        if (n % p == 0) return n == p;
-    u64 d = n - 1;
-    int s = 0;
-    while (d % 2 == 0) {
-        d /= 2;
-        ++s;
-    }
-    for (const u64 a : bases) {
-        u64 x = PowMod(a, d, n);
-        if (x == 1 || x == n - 1) continue;
-        bool composite = true;
-        for (int i = 1; i < s && composite; ++i) {
-            x = MulMod(x, x, n);
-            if (x == n - 1) composite = false;
-        }
-        if (composite) return false;
-    }
-    return true;
 }
 
 constexpr std::int64_t LargestPrime64 = 9223372036854775783; // 2^63 - 25
@@ -99,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // largest 64-bit prime; the rest is run for crashes and sanitizer reports
     // only where it is cheap too, so that a large prime is never tested.
     const bool small = n <= CheapLimit;
-    const bool prime = ReferenceIsPrime(n);
+    const bool prime = oracle::IsPrime(n);
     if (small || HasSmallDivisor(n)) {
         if (primes.IsPrime(n) != prime)
             Fail(prime ? "a prime taken for composite" : "a composite taken for prime", n);
@@ -108,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (primes.NextPrime(n) != NoNextPrime) Fail("a next prime past the largest 64-bit prime", n);
     } else if (small) {
         const std::int64_t next = primes.NextPrime(n);
-        if (next <= n || !ReferenceIsPrime(next)) Fail("NextPrime is not a prime above n", n);
+        if (next <= n || !oracle::IsPrime(next)) Fail("NextPrime is not a prime above n", n);
         for (std::int64_t m = std::max<std::int64_t>(n + 1, 2); m < next; ++m)
-            if (ReferenceIsPrime(m)) Fail("NextPrime skipped a prime", n);
+            if (oracle::IsPrime(m)) Fail("NextPrime skipped a prime", n);
     }
 
     std::int32_t index = -1;

@@ -4,6 +4,7 @@
 // after the one before in the kind's order; where Total is small the number
 // of selections must equal it, and Total itself must match a count made here.
 #include "ComboSet.hpp"
+#include "Oracles.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -68,32 +69,6 @@ std::int64_t ExpectedTotal(unsigned r, unsigned n, unsigned kind) {
     return count > Max64 ? CountTooLarge : static_cast<std::int64_t>(count);
 }
 
-enum class Order { Lex, RevLex, Colex, RevColex, None };
-
-Order OrderOf(unsigned kind) {
-    switch (kind) {
-    case 0: case 1: case 6: case 7: case 9: case 10: return Order::Lex;
-    case 2: case 3: case 8: case 11: return Order::RevLex;
-    case 4: return Order::Colex;
-    case 5: return Order::RevColex;
-    default: return Order::None;
-    }
-}
-
-// True when b comes strictly after a in the order.
-bool After(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b, Order order) {
-    switch (order) {
-    case Order::Lex: return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
-    case Order::RevLex: return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end());
-    case Order::Colex:
-        return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
-    case Order::RevColex:
-        return std::lexicographical_compare(b.rbegin(), b.rend(), a.rbegin(), a.rend());
-    case Order::None: return false;
-    }
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -141,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.N != wantN || s.R != wantR) Fail("N or R adjusted unlike the contract", r, n, kind);
     if (s.Total != ExpectedTotal(wantR, wantN, kind)) Fail("Total differs from the count", r, n, kind);
 
-    const Order order = OrderOf(kind);
+    const oracle::SelectionOrder order = oracle::OrderOfKind(kind);
     const std::size_t R = s.R;
     std::vector<std::int64_t> previous, current(R);
     std::int64_t seen = 0;
@@ -175,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const std::int64_t v : current)
                 if (s.Taken[static_cast<std::size_t>(v)] != 1) Fail("a value not flagged", r, n, kind);
         }
-        if (!previous.empty() && !After(previous, current, order))
+        if (!previous.empty() && !oracle::ComesBefore(previous, current, order))
             Fail("a selection not after the one before in the kind's order", r, n, kind);
         previous = current;
     }

@@ -18,13 +18,6 @@ __extension__ typedef __int128 TWideCount;
 // 9.15e18 and p(406) about 9.25e18, just past INT64_MAX (9.22e18).
 constexpr std::int32_t LargestFittingN = 405;
 
-// Tables of p(n, k) up to this many 64-bit cells are filled in full, the way
-// the recurrence is usually written down; larger requests switch to the
-// bounded methods of CountExactly. A row's own vector header is counted as 3
-// cells, so that tall narrow tables (k = 1, 2) stay as small: 2 MB in all.
-constexpr std::int64_t FullTableCells = std::int64_t{1} << 18;
-constexpr std::int64_t RowHeaderCells = 3;
-
 // Every term of the p(n, k) recurrence is non-negative, so clamping each sum
 // at INT64_MAX yields min(true value, INT64_MAX) exactly: once an operand has
 // been clamped the true sum is at least INT64_MAX anyway.
@@ -32,9 +25,91 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
     return a > PartitionCountTooLarge - b ? PartitionCountTooLarge : a + b;
 }
 
+// p(n, k) for 4 <= k <= LargestFittingN and n >= 2k, from
+//   p(i, m) = p(i - 1, m - 1) + p(i - m, m)
+// (a partition either has a part 1, removed; or none, and then every part
+// loses 1), where p(i, m) = p(i - 1, m - 1) for i < 2m, p(i, m) = 0 for m > i
+// and p(0, 0) = 1. Row i reaches back at most k rows, so a ring of k + 1 rows
+// (at most 1.3 MB) holds all that is needed; and since p(i, k) only grows
+// with i, the rows stop as soon as it saturates. In practice the cost is
+// bounded by k = 4, which saturates near i = 1.1e7.
+std::int64_t ExactlyByRecurrence(std::int32_t n, std::int32_t k) {
+    const std::size_t Cols = static_cast<std::size_t>(k) + 1;
+    NTableArray Ring(Cols, std::vector<std::int64_t>(Cols, 0));
+    Ring[0][0] = 1;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const auto I = static_cast<std::size_t>(i);
+        std::vector<std::int64_t>& Row = Ring[I % Cols];
+        const std::vector<std::int64_t>& Previous = Ring[(I - 1) % Cols];
+        Row[0] = 0; // the slot may still hold row 0's p(0, 0) = 1
+        for (std::size_t M = 1; M < Cols; ++M) {
+            if (M > I) {
+                Row[M] = 0;
+            } else if (I < 2 * M) {
+                Row[M] = Previous[M - 1];
+            } else {
+                Row[M] = SaturatingAdd(Ring[(I - M) % Cols][M], Previous[M - 1]);
+            }
+        }
+        if (Row[Cols - 1] == PartitionCountTooLarge) return PartitionCountTooLarge;
+    }
+    return Ring[static_cast<std::size_t>(n) % Cols][Cols - 1];
+}
+
+} // namespace
+
+namespace {
+
+// The successor rule of Zoghbi and Stojmenovic (ZS1) on W[0..m], with h the
+// index of the last part above 1: forms the next partition in reverse
+// lexicographic order in place. Only the tail from h on changes, which is
+// what makes each step O(1) amortised. Slots past m must hold 1.
+void NextPartition(std::int32_t* W, std::int32_t& m, std::int32_t& h) {
+    if (W[h] == 2) {
+        // 2 becomes 1 + 1: the new 1 is already in the stale slot m + 1.
+        ++m;
+        W[h] = 1;
+        --h;
+        return;
+    }
+    // Decrease W[h] to r and redistribute the t units it and the trailing
+    // ones held as copies of r, plus a remainder below r.
+    const std::int32_t r = W[h] - 1;
+    std::int32_t t = m - h + 1;
+    W[h] = r;
+    while (t >= r) {
+        ++h;
+        W[h] = r;
+        t -= r;
+    }
+    m = (t == 0) ? h : h + 1;
+    // A remainder of 1 is the stale 1 at m; a larger one is written.
+    if (t > 1) {
+        ++h;
+        W[h] = t;
+    }
+}
+
+// Marks an instance as enumerating for as long as it lives, also when the
+// callback throws.
+class TRunningMark {
+  public:
+    explicit TRunningMark(bool& Flag) : Mark(Flag) { Mark = true; }
+    ~TRunningMark() { Mark = false; }
+    TRunningMark(const TRunningMark&) = delete;
+    TRunningMark& operator=(const TRunningMark&) = delete;
+
+  private:
+    bool& Mark;
+};
+
 } // namespace
 
 void TIntPartition::Generate(std::int32_t n, std::int32_t k, TPartitionEvent Callback) {
+    // A call made by the callback of a running enumeration would reallocate
+    // the arrays and replace the callback under the outer run: it is refused.
+    if (Running) return;
+    const TRunningMark running(Running);
     Target = n;
     AllSizes = (k == 0);
     OnPartition = std::move(Callback);
@@ -42,13 +117,16 @@ void TIntPartition::Generate(std::int32_t n, std::int32_t k, TPartitionEvent Cal
     LastBig = 0;
     PartitionCount = 0;
     Parts.clear();
+    if (PrepareWork(n, k)) Enumerate(k);
+}
 
+bool TIntPartition::PrepareWork(std::int32_t n, std::int32_t k) {
     // Outside the working array's range: nothing to enumerate, and the state
     // reads as "nothing reported".
     if (n <= 0 || k < 0) {
         Work.clear();
         PartCount = 0;
-        return;
+        return false;
     }
     // No partition of n has more than n parts. Returning before the n slots
     // are allocated keeps Generate(huge n, k > n) free; PartCount keeps the
@@ -56,9 +134,8 @@ void TIntPartition::Generate(std::int32_t n, std::int32_t k, TPartitionEvent Cal
     PartCount = k;
     if (k > n) {
         Work.clear();
-        return;
+        return false;
     }
-
     // Slots past the last part must hold 1: the "part equal to 2" step grows
     // the partition by one part without writing it.
     Work.assign(static_cast<std::size_t>(n), 1);
@@ -66,59 +143,34 @@ void TIntPartition::Generate(std::int32_t n, std::int32_t k, TPartitionEvent Cal
     // Every report copies at most n parts; reserving once means no report
     // reallocates.
     Parts.reserve(static_cast<std::size_t>(n));
+    return true;
+}
 
-    // PartCount is overwritten by each report, so the requested size is kept
-    // apart for the size test of the loop.
-    const std::int32_t Wanted = k;
-
+void TIntPartition::Enumerate(std::int32_t Wanted) {
+    // The number of reports is kept here and copied into PartitionCount before
+    // each one, so that a count the callback asks for (CountPartitions stores
+    // its result there too) does not disturb the run.
+    std::int64_t reported = 0;
     // [n] is the first partition in reverse lexicographic order and the only
     // one with a single part. The answer to this report is not consulted: a
     // callback can stop the enumeration from the second report on.
     if (Wanted <= 1) {
         PartCount = 1;
-        Parts.assign(1, n);
-        PartitionCount = 1;
+        Parts.assign(1, Target);
+        PartitionCount = reported = 1;
         if (OnPartition) OnPartition();
     }
-
-    // Successor rule of Zoghbi and Stojmenovic (ZS1): m = LastIndex is the
-    // last part, h = LastBig the last part above 1. Only the tail from h on
-    // changes, which is what makes each step O(1) amortised.
     std::int32_t* const W = Work.data();
     while (W[0] != 1) {
-        std::int32_t& m = LastIndex;
-        std::int32_t& h = LastBig;
-        if (W[h] == 2) {
-            // 2 becomes 1 + 1: the new 1 is already in the stale slot m + 1.
-            ++m;
-            W[h] = 1;
-            --h;
-        } else {
-            // Decrease W[h] to r and redistribute the t units it and the
-            // trailing ones held as copies of r, plus a remainder below r.
-            const std::int32_t r = W[h] - 1;
-            std::int32_t t = m - h + 1;
-            W[h] = r;
-            while (t >= r) {
-                ++h;
-                W[h] = r;
-                t -= r;
-            }
-            m = (t == 0) ? h : h + 1;
-            // A remainder of 1 is the stale 1 at m; a larger one is written.
-            if (t > 1) {
-                ++h;
-                W[h] = t;
-            }
-        }
-
-        if (AllSizes || m + 1 == Wanted) {
-            Parts.assign(W, W + m + 1);
-            PartCount = m + 1;
-            ++PartitionCount;
-            if (OnPartition && !OnPartition()) return;
-        }
+        NextPartition(W, LastIndex, LastBig);
+        const std::int32_t m = LastIndex;
+        if (!AllSizes && m + 1 != Wanted) continue;
+        Parts.assign(W, W + m + 1);
+        PartCount = m + 1;
+        PartitionCount = ++reported;
+        if (OnPartition && !OnPartition()) break;
     }
+    PartitionCount = reported;
 }
 
 std::int64_t TIntPartition::CountPartitions(std::int32_t n, std::int32_t k) {
@@ -170,32 +222,6 @@ std::int64_t TIntPartition::CountExactly(std::int32_t n, std::int32_t k) {
     if (k == 0) return n == 0 ? 1 : 0;
     if (k > n) return 0;
 
-    const std::size_t Cols = static_cast<std::size_t>(k) + 1;
-
-    // Ordinary sizes: the full table T[i][m] = p(i, m), from
-    //   p(i, m) = p(i - 1, m - 1) + p(i - m, m)
-    // (a partition either has a part 1, removed; or none, and then every part
-    // loses 1). For i < 2m the second term is p(i - m, m) = 0.
-    if ((std::int64_t{n} + 1) * (std::int64_t{k} + 1 + RowHeaderCells) <= FullTableCells) {
-        NTableArray T(static_cast<std::size_t>(n) + 1, std::vector<std::int64_t>(Cols, 0));
-        T[0][0] = 1;
-        for (std::int32_t i = 1; i <= n; ++i) {
-            const std::size_t I = static_cast<std::size_t>(i);
-            for (std::int32_t m = 1; m <= k; ++m) {
-                const std::size_t M = static_cast<std::size_t>(m);
-                if (m > i) {
-                    T[I][M] = 0;
-                } else if (i < 2 * m) {
-                    T[I][M] = T[I - 1][M - 1];
-                } else {
-                    T[I][M] = SaturatingAdd(T[I - M][M], T[I - 1][M - 1]);
-                }
-            }
-        }
-        return T[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
-    }
-
-    // Large sizes, where the full table would exceed FullTableCells.
     // Closed forms for the smallest k. They fit: n^2 < 2^62.
     if (k == 1) return 1;
     if (k == 2) return n / 2;
@@ -210,30 +236,7 @@ std::int64_t TIntPartition::CountExactly(std::int32_t n, std::int32_t k) {
     // part is injective), so p(n, k) >= p(2k, k) = p(k), which is too large
     // once k is beyond LargestFittingN.
     if (k > LargestFittingN) return PartitionCountTooLarge;
-
-    // The recurrence reaches back at most k rows, so a ring of k + 1 rows
-    // (under 1.3 MB here) replaces the table, and the rows stop as soon as
-    // p(i, k) saturates, since later rows can only be larger. In practice the
-    // cost is bounded by k = 4, which saturates near i = 1.1e7.
-    NTableArray Ring(Cols, std::vector<std::int64_t>(Cols, 0));
-    Ring[0][0] = 1;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        std::vector<std::int64_t>& Row = Ring[static_cast<std::size_t>(i) % Cols];
-        Row[0] = 0; // the slot may still hold row 0's p(0, 0) = 1
-        for (std::int32_t m = 1; m <= k; ++m) {
-            const std::size_t M = static_cast<std::size_t>(m);
-            const std::int64_t Shorter = Ring[static_cast<std::size_t>(i - 1) % Cols][M - 1];
-            if (m > i) {
-                Row[M] = 0;
-            } else if (i < 2 * m) {
-                Row[M] = Shorter;
-            } else {
-                Row[M] = SaturatingAdd(Ring[static_cast<std::size_t>(i - m) % Cols][M], Shorter);
-            }
-        }
-        if (Row[Cols - 1] == PartitionCountTooLarge) return PartitionCountTooLarge;
-    }
-    return Ring[static_cast<std::size_t>(n) % Cols][Cols - 1];
+    return ExactlyByRecurrence(n, k);
 }
 
 void StartPartitions() {

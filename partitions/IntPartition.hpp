@@ -42,6 +42,13 @@ class TIntPartition {
     // Parts is empty and PartCount keeps k; returns at once.
     // After a run with reports, Parts and PartCount describe the last one.
     // Every partition of n is formed even when only size k is reported.
+    // Re-entry: a call made from inside the callback of a running
+    // enumeration on the same instance is refused; it returns at once,
+    // reports nothing and changes no field, and the outer run goes on
+    // unharmed. The counts (CountPartitions, CountAll, CountExactly) may be
+    // called from the callback; PartitionCount is the number of reports
+    // again at the next report and after the run. The callback must not
+    // assign the fields itself.
     // Cost: O(1) amortised per partition formed, plus a copy per report;
     // memory 2n 32-bit slots (Work and Parts).
     void Generate(std::int32_t n, std::int32_t k, TPartitionEvent Callback);
@@ -55,10 +62,20 @@ class TIntPartition {
     std::int64_t CountAll(std::int32_t n);
     // p(n, k), the partitions of n into exactly k parts. p(0, 0) = 1; negative
     // arguments and k > n give 0; PartitionCountTooLarge beyond 64 bits.
-    // Cost: O(n k) for ordinary sizes. For any arguments, memory stays below
-    // about 3 MB and time below about 5e7 steps (the worst is k = 4 with n
-    // beyond 10^7, where the count leaves 64 bits).
+    // Closed forms for k <= 3, p(n - k) for n < 2k, and otherwise the
+    // recurrence p(n, k) = p(n - 1, k - 1) + p(n - k, k) over rows 0..n in a
+    // ring of k + 1 rows (NTableArray), stopping once the count leaves 64
+    // bits. Cost: O(n k) steps; for any arguments, memory stays below about
+    // 1.3 MB and time below about 5e7 steps (the worst is k = 4 with n beyond
+    // 10^7, where the count leaves 64 bits).
     std::int64_t CountExactly(std::int32_t n, std::int32_t k);
+
+  private:
+    // Generate's steps: the working array for n and k (false when there is
+    // nothing to enumerate), and the run of reports.
+    bool PrepareWork(std::int32_t n, std::int32_t k);
+    void Enumerate(std::int32_t Wanted);
+    bool Running = false; // inside Generate, so a call from the callback is refused
 };
 
 // The program's one generator, made by StartPartitions() (all fields zero; a

@@ -2,6 +2,8 @@
 // division and the next-prime search; plus the global PrimeTable.
 #include "Primes.hpp"
 
+#include "TrialDivision.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,26 +25,9 @@ std::int64_t TruncSqrt(std::int64_t n) {
     return static_cast<std::int64_t>(std::sqrt(static_cast<long double>(n)));
 }
 
-// Divisibility by multiplication: for an odd p, m is a multiple of p exactly
-// when m * p^-1 (mod 2^32) is at most (2^32 - 1) / p, because multiplying by
-// the inverse maps the multiples of p onto 0..(2^32 - 1) / p one to one. For
-// p = 2, "inverse" 2^31 and limit 2^31 - 1 test the lowest bit the same way.
-//
-// The primes below 2^16 (slot k holds the k-th prime, like PrimeList) are all
-// a 32-bit trial can need.
-inline constexpr std::size_t InverseCount = 6542;
-
-// The table is kept as three arrays, slot by slot, so that four consecutive
-// slots of each load as one vector. The primes are 64-bit like those of
-// PrimeList, so that a block of the two can be compared as it lies in memory.
-struct TInverses {
-    std::array<std::int64_t, InverseCount + 1> Prime;
-    std::array<std::uint32_t, InverseCount + 1> Inverse;
-    std::array<std::uint32_t, InverseCount + 1> Limit;
-};
-
-constexpr TInverses MakeInverses() {
-    TInverses table{};
+// The inverses of the primes below 2^16 and their limits (TrialDivision.hpp).
+constexpr primes_detail::TInverses MakeInverses() {
+    primes_detail::TInverses table{};
     std::array<bool, 65536> composite{};
     std::size_t k = 0;
     for (std::uint32_t i = 2; i < 65536; ++i) {
@@ -64,32 +49,9 @@ constexpr TInverses MakeInverses() {
     return table;
 }
 
-constexpr TInverses Inverses = MakeInverses();
-static_assert(Inverses.Prime[InverseCount] == 65521 && Inverses.Inverse[2] * 3u == 1u);
-
-// Four 32-bit lanes in the compiler's portable vector type: SSE2 on x86-64,
-// NEON on ARM, plain scalar code where there is no vector unit. A comparison
-// of two gives a mask, all ones in each lane where it holds. The trial needs
-// nothing beyond the baseline instruction set, so one build runs anywhere.
-using TLanes = std::uint32_t __attribute__((vector_size(16)));
-
-TLanes LoadLanes(const void* From) {
-    TLanes lanes;
-    std::memcpy(&lanes, From, sizeof lanes);
-    return lanes;
-}
-
-// True when any lane of a mask is set.
-template <class TMask>
-bool AnyLane(TMask Mask) {
-    static_assert(sizeof Mask == 16);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &Mask, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
-
-// Where the low half of a 64-bit number lies in memory.
-constexpr int LowHalf = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 0 : 1;
+constexpr primes_detail::TInverses Inverses = MakeInverses();
+static_assert(Inverses.Prime[primes_detail::InverseCount] == 65521 &&
+              Inverses.Inverse[2] * 3u == 1u);
 
 } // namespace
 
@@ -157,102 +119,39 @@ TPrimes::TPrimes() {
 
 TPrimes::~TPrimes() = default;
 
-bool TPrimes::IsPrimeAboveTop(std::int64_t n) const {
-    const std::int64_t top = PrimeList[PrimeCount];
+const primes_detail::TInverses& primes_detail::InverseTable() {
+    return Inverses;
+}
 
+bool TPrimes::IsPrimeAboveTop(std::int64_t n) const {
+    using primes_detail::TTrial;
     // IsPrime calls this for n > top > 0 only, so the square root and every
-    // remainder below are taken of a positive number.
-    //
-    // Each prime is tried as a divisor before it is compared with s, so the
-    // first prime above s is tried too. That costs one division and cannot
-    // give a wrong answer: a divisor above s means n is composite anyway.
+    // remainder are taken of a positive number.
+    const std::int64_t* const list = PrimeList.data();
     std::int64_t s = 0;
+    TTrial answer = TTrial::Undecided;
     if (n <= std::int64_t{UINT32_MAX}) {
-        // The same trial in 32 bits, whose division is the cheaper one; every
-        // prime tried before the loop stops is at most s < 2^16. A double
-        // holds n exactly and its correctly rounded root truncates to the
-        // same floor(sqrt(n)) as the extended one, far below 2^52.
-        //
-        // A table prime below 2^16 is tested by multiplication with its
-        // precomputed inverse, once it is seen to be the prime the inverse
-        // belongs to; any other by the division itself.
-        //
-        // Four slots are tested at once, in one vector. A block answers for
-        // the first of its slots, in ascending order, whose prime divides m
-        // or lies above s32: the answer of trying the slots one by one. A
-        // block holding a slot whose prime is not the inverse's (a table
-        // changed by hand) is left to the slot-by-slot loop below.
+        // The trial in 32 bits, whose division is the cheaper one; every
+        // prime tried before it stops is at most s < 2^16. A double holds n
+        // exactly and its correctly rounded root truncates to the same
+        // floor(sqrt(n)) as the extended one, far below 2^52. The slots the
+        // blocks leave (past the last whole block, or from a block holding
+        // another prime than the inverse's) go to the slot-by-slot loop.
         const auto m = static_cast<std::uint32_t>(n);
         const auto s32 = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(m)));
-        const std::int64_t* const list = PrimeList.data();
-        const TLanes ms = {m, m, m, m};
-        const TLanes ss = {s32, s32, s32, s32};
-        const std::int32_t blocks = std::min(PrimeCount, static_cast<std::int32_t>(InverseCount));
-        std::int32_t i = 1;
-        for (; i + 3 <= blocks; i += 4) {
-            // Slots i..i + 3 lie inside both tables.
-            const auto slot = static_cast<std::size_t>(i);
-            // Slots i, i + 1 and i + 2, i + 3, each as two halves; a slot
-            // differs from the inverse's prime when either half does.
-            const TLanes first = LoadLanes(list + slot);
-            const TLanes second = LoadLanes(list + slot + 2);
-            const auto strange = (first != LoadLanes(&Inverses.Prime[slot])) |
-                                 (second != LoadLanes(&Inverses.Prime[slot + 2]));
-            const TLanes p = __builtin_shufflevector(first, second, LowHalf, LowHalf + 2,
-                                                     LowHalf + 4, LowHalf + 6);
-            const auto divides =
-                ms * LoadLanes(&Inverses.Inverse[slot]) <= LoadLanes(&Inverses.Limit[slot]);
-            const auto past = p > ss;
-            if (!AnyLane(divides | past | strange)) continue;
-            if (AnyLane(strange)) break;
-            for (int lane = 0; lane < 4; ++lane) {
-                if (divides[lane] != 0) return false;
-                if (past[lane] != 0) return true;
-            }
-        }
-        // The slots left: those past the last whole block, and all from a
-        // block that held another prime.
-        for (; i <= PrimeCount; ++i) {
-            const std::int64_t p = list[i];
-            const auto slot = static_cast<std::size_t>(i);
-            const bool divides = slot <= InverseCount && Inverses.Prime[slot] == p
-                                     ? m * Inverses.Inverse[slot] <= Inverses.Limit[slot]
-                                     : n % p == 0;
-            if (divides) return false;
-            if (p > s32) return true;
-        }
+        std::int32_t next = 1;
+        answer = primes_detail::TrialBlocks32(list, PrimeCount, Inverses, m, s32, next);
+        if (answer == TTrial::Undecided)
+            answer = primes_detail::TrialLoop32(list, PrimeCount, Inverses, next, m, s32);
         s = s32;
     } else {
         s = TruncSqrt(n);
-        for (std::int32_t i = 1; i <= PrimeCount; ++i) {
-            const std::int64_t p = PrimeList[i];
-            if (n % p == 0) return false;
-            if (p > s) return true;
-        }
+        answer = primes_detail::TrialLoop64(list, PrimeCount, n, s);
     }
+    if (answer != TTrial::Undecided) return answer == TTrial::Prime;
+    const std::int64_t top = PrimeList[PrimeCount];
     if (top >= s) return true;
-
-    // Past the table, only numbers coprime to 30 can be prime divisors. Start
-    // the wheel at d = 13 mod 30, at or below the top, so that no candidate
-    // above the top is skipped (a few at or below it may be tried again).
-    std::int64_t c = top + 2;
-    while (c % 15 != 0)
-        c -= 2;
-    std::int64_t d = c - 2;
-
-    // Candidates never exceed s + 30 (about 3.04e9 at most), so the sums
-    // cannot overflow. Checking "> s" only before d + 16 and d + 30 lets a
-    // few candidates above s be tried; such a candidate can divide n only if
-    // n is composite, because it is far smaller than n itself.
-    for (;;) {
-        if (n % (d + 4) == 0 || n % (d + 6) == 0 || n % (d + 10) == 0) return false;
-        if (d + 16 > s) return true;
-        if (n % (d + 16) == 0 || n % (d + 18) == 0 || n % (d + 24) == 0 || n % (d + 28) == 0)
-            return false;
-        if (d + 30 > s) return true;
-        if (n % (d + 30) == 0) return false;
-        d += 30;
-    }
+    return primes_detail::WheelPastTable(n, top, s);
 }
 
 std::int64_t TPrimes::NextPrime(std::int64_t n) const {

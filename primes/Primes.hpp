@@ -99,15 +99,15 @@ inline std::int32_t LowerSlotOf(const std::int64_t* List, std::int64_t n, bool& 
 std::int32_t LowerSlotInList(const std::int64_t* List, std::size_t Length, std::int64_t n);
 
 // The slot FindInTable reports (where n is when present, else the first slot
-// above n), and whether n is there. It is the slot the branching search of
-// the same array ends on; the branching search mispredicted about half of
-// its seventeen steps.
+// above n), and whether n is there: the slot a plain binary search of the
+// same array ends on, found without a data-dependent jump.
 //
 // The list holds ascending integers from 2, so List[k] >= k + 1 and the slot
 // of any n >= 2 is at most n - 1: a number of d digits is searched for among
 // the first 10^d - 1 slots only (eight for one digit). Most numbers of the
 // puzzles have one or two digits, so most searches take three or seven steps
-// of a fixed length, instead of seventeen; four-digit numbers take fourteen.
+// of a fixed length rather than the seventeen of the whole table; four-digit
+// numbers take fourteen.
 inline std::int32_t LowerSlot(const std::int64_t* List, std::int32_t Count, std::int64_t n,
                               bool& Found) {
     if (n < 10 && Count > 8) return LowerSlotOf<8>(List, n, Found);

@@ -27,6 +27,25 @@ __extension__ typedef unsigned __int128 TWide;
 
 constexpr const char* LimitMessage = "Values for N, R, and selected type exceed max values";
 
+// True while the limit message is being delivered, so that a refused
+// Configure made by the hook itself does not deliver it again (and again).
+bool DeliveringLimitMessage = false;
+
+// Sends the limit message to the hook through a copy of it, so that a hook
+// that replaces SelectionMessageHook while it runs is not destroyed under
+// itself.
+void DeliverLimitMessage() {
+    if (DeliveringLimitMessage || !SelectionMessageHook) return;
+    struct TDelivering {
+        TDelivering() { DeliveringLimitMessage = true; }
+        ~TDelivering() { DeliveringLimitMessage = false; }
+        TDelivering(const TDelivering&) = delete;
+        TDelivering& operator=(const TDelivering&) = delete;
+    } delivering;
+    const TSelectionMessageHook Hook = SelectionMessageHook;
+    Hook(LimitMessage);
+}
+
 bool IsCombinationKind(std::uint8_t Kind) {
     return Kind == skLexCombinations || Kind == skRevLexCombinations ||
            Kind == skColexCombinations || Kind == skRevColexCombinations;
@@ -342,11 +361,12 @@ void TComboSet::Configure(std::uint16_t AR, std::uint16_t AN, std::uint8_t AKind
     }
     if (refused) {
         // Leave an empty configuration behind before telling the user, so the
-        // object is consistent even if the hook does not return normally.
+        // object is consistent even if the hook does not return normally, and
+        // touch nothing after it: a Configure the hook makes stands.
         N = 0;
         R = 0;
         Total = 0;
-        if (SelectionMessageHook) SelectionMessageHook(LimitMessage);
+        DeliverLimitMessage();
         return;
     }
     Prepare(Chosen, Taken, N, R, Kind);

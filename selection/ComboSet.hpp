@@ -67,6 +67,10 @@ class TComboSet {
     // combination kind with N above 600), or whose count overflows extended
     // precision, is refused: the limit message goes to SelectionMessageHook,
     // N = R = Total = 0 with both arrays cleared, and Advance answers false.
+    // The hook may call Configure: its configuration is the one that stands
+    // when the outer call returns. While the hook runs, a refused Configure
+    // does not send the message again; and the hook may replace
+    // SelectionMessageHook, which takes effect from the next message.
     void Configure(std::uint16_t R, std::uint16_t N, std::uint8_t Kind);
 
     // Steps to the next selection in place; true when Chosen[1..R] holds a

@@ -1,7 +1,9 @@
-// An independent answer to the prime-set puzzle for the tests: primality by a
-// deterministic Miller-Rabin test, sets counted over the subsets of the digits
+// An independent answer to the prime-set puzzle for the tests: primality by the
+// shared Miller-Rabin oracle, sets counted over the subsets of the digits
 // 1..9 instead of over orderings, listings re-derived with std::next_permutation.
 #pragma once
+
+#include "Oracles.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,33 +14,7 @@
 
 namespace reference {
 
-// Deterministic for n < 3,215,031,751 with the bases 2, 3, 5, 7.
-inline bool IsPrime(std::uint64_t n) {
-    if (n < 2) return false;
-    for (std::uint64_t p : {2u, 3u, 5u, 7u})
-        if (n % p == 0) return n == p;
-    std::uint64_t d = n - 1;
-    int s = 0;
-    while (d % 2 == 0) d /= 2, ++s;
-    auto power = [n](std::uint64_t b, std::uint64_t e) {
-        std::uint64_t r = 1;
-        b %= n;
-        for (; e; e >>= 1, b = b * b % n)
-            if (e & 1) r = r * b % n;
-        return r;
-    };
-    for (std::uint64_t a : {2u, 3u, 5u, 7u}) {
-        std::uint64_t x = power(a, d);
-        if (x == 1 || x == n - 1) continue;
-        bool composite = true;
-        for (int i = 1; i < s && composite; ++i) {
-            x = x * x % n;
-            if (x == n - 1) composite = false;
-        }
-        if (composite) return false;
-    }
-    return true;
-}
+using oracle::IsPrime;
 
 // Part sizes ascending, e.g. {1, 2, 2, 2, 2}.
 using Shape = std::vector<int>;

@@ -13,6 +13,7 @@
 #include <new>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,84 @@ TEST(IntPartitionTest, ReportsNothingForArgumentsWithoutPartitions) {
 }
 
 // The first way the report in Engine fails to be the successor of Prev among
+
+// Generate called again from inside its own callback, on the same instance,
+// is refused: the inner call reports nothing and leaves every field as the
+// outer report set it, and the outer run goes on to its end unharmed. Counts
+// asked for inside the callback do not disturb the outer run's numbering.
+// Runs under the sanitizers, which would see the working array freed under
+// the outer run.
+TEST(IntPartitionTest, GenerateFromItsOwnCallbackIsRefused) {
+    struct Case {
+        const char* name;
+        std::int32_t n, k, innerN, innerK;
+    };
+    const Case cases[] = {
+        {"all of 9, inner all of 30", 9, 0, 30, 0},
+        {"9 into 3, inner 9 into 3", 9, 3, 9, 3},
+        {"12 into 4, inner nothing to enumerate", 12, 4, -1, 0},
+        {"20, inner a larger n with a stopping callback", 20, 0, 60, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIntPartition Engine;
+        std::vector<TReport> Reports;
+        std::int32_t InnerCalls = 0;
+        bool Unchanged = true;
+        Engine.Generate(c.n, c.k, [&] {
+            const TReport Before{Engine.Parts, Engine.PartCount, Engine.PartitionCount};
+            const TParts WorkBefore = Engine.Work;
+            const std::int32_t LastIndex = Engine.LastIndex, LastBig = Engine.LastBig;
+            Engine.Generate(c.innerN, c.innerK, [&] { return ++InnerCalls < 3; });
+            Unchanged = Unchanged && Engine.Parts == Before.Parts &&
+                        Engine.PartCount == Before.PartCount &&
+                        Engine.PartitionCount == Before.PartitionCount &&
+                        Engine.Work == WorkBefore && Engine.LastIndex == LastIndex &&
+                        Engine.LastBig == LastBig && Engine.Target == c.n &&
+                        Engine.AllSizes == (c.k == 0);
+            Reports.push_back(Before);
+            return true;
+        });
+        EXPECT_EQ(InnerCalls, 0);
+        EXPECT_TRUE(Unchanged) << "the refused call changed a field";
+        EXPECT_EQ(PartsOf(Reports), ReferencePartitions(c.n, c.k));
+        for (std::size_t i = 0; i < Reports.size(); ++i)
+            EXPECT_EQ(Reports[i].PartitionCount, static_cast<std::int64_t>(i) + 1);
+        // Once the run is over the instance enumerates again.
+        EXPECT_EQ(PartsOf(Record(Engine, 6, 3)), ReferencePartitions(6, 3));
+    }
+}
+
+TEST(IntPartitionTest, CountsInsideTheCallbackKeepTheReportNumbers) {
+    TIntPartition Engine;
+    std::vector<std::int64_t> Numbers, Counts;
+    Engine.Generate(9, 0, [&] {
+        Numbers.push_back(Engine.PartitionCount);
+        Counts.push_back(Engine.CountPartitions(20, 0) + Engine.CountPartitions(20, 4));
+        return true;
+    });
+    std::vector<std::int64_t> Expected(30);
+    std::iota(Expected.begin(), Expected.end(), 1);
+    EXPECT_EQ(Numbers, Expected);
+    EXPECT_EQ(Counts, std::vector<std::int64_t>(30, 627 + 64)); // p(20), p(20, 4)
+    EXPECT_EQ(Engine.PartitionCount, 30);
+}
+
+// A callback that throws ends the run; the instance is usable afterwards,
+// and a call from the next run's callback is refused again.
+TEST(IntPartitionTest, AThrowingCallbackLeavesTheInstanceUsable) {
+    TIntPartition Engine;
+    EXPECT_THROW(Engine.Generate(9, 0, [] () -> bool { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+    EXPECT_EQ(PartsOf(Record(Engine, 5, 0)), ReferencePartitions(5, 0));
+    std::int32_t Inner = 0;
+    Engine.Generate(4, 0, [&] {
+        Engine.Generate(4, 0, [&] { return ++Inner > 0; });
+        return true;
+    });
+    EXPECT_EQ(Inner, 0);
+}
+
 // the partitions of n, or nullptr.
 const char* Misfit(const TIntPartition& Engine, std::int32_t n, const TParts& Prev,
                    std::int64_t Seen) {

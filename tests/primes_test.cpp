@@ -1,12 +1,15 @@
 // Tests of TPrimes (the prime table, IsPrime, NextPrime, FindInTable) and of
-// StartPrimes/StopPrimes, checked against a sieve and trial division written
-// here and against published values.
+// StartPrimes/StopPrimes and of the trial-division kernels, checked against a
+// sieve written here, the shared Miller-Rabin oracle and published values.
 #include "Primes.hpp"
+#include "Oracles.hpp"
+#include "TrialDivision.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -58,20 +61,11 @@ const std::vector<i64>& ReferenceTablePrimes() {
     return primes;
 }
 
-// Reference 2: trial division by 2, 3 and 6k +- 1. Cost about sqrt(n) / 3.
-bool ReferenceIsPrime(i64 n) {
-    if (n < 2) return false;
-    if (n < 4) return true;
-    if (n % 2 == 0 || n % 3 == 0) return false;
-    for (i64 f = 5; f <= n / f; f += 6)
-        if (n % f == 0 || n % (f + 2) == 0) return false;
-    return true;
-}
-
+// Reference 2: the shared Miller-Rabin oracle.
 i64 ReferenceNextPrime(i64 n) {
     do
         ++n;
-    while (!ReferenceIsPrime(n));
+    while (!oracle::IsPrime(n));
     return n;
 }
 
@@ -203,7 +197,7 @@ struct PrimalityCase {
     bool prime;
 };
 
-// Published values. Those small enough are also confirmed by trial division.
+// Published values, each also confirmed by the oracle.
 TEST(PrimesTest, IsPrimeKnownValues) {
     const std::array<PrimalityCase, 16> cases{{
         {"most negative", Int64Min, false},
@@ -226,9 +220,7 @@ TEST(PrimesTest, IsPrimeKnownValues) {
     for (const PrimalityCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Table().IsPrime(c.n), c.prime) << "n = " << c.n;
-        if (c.n < i64{1000000000000000}) {
-            EXPECT_EQ(ReferenceIsPrime(c.n), c.prime) << "the case itself is wrong";
-        }
+        EXPECT_EQ(oracle::IsPrime(c.n), c.prime) << "the case itself is wrong";
     }
 }
 
@@ -238,7 +230,7 @@ struct SampleRange {
     int count;
 };
 
-TEST(PrimesTest, IsPrimeAgreesWithTrialDivisionOnRandomOddNumbers) {
+TEST(PrimesTest, IsPrimeAgreesWithTheOracleOnRandomOddNumbers) {
     const std::array<SampleRange, 4> ranges{{
         {"seven to nine digits", SieveBound, 1000000000, 3000},
         {"up to 10^12, the table's reach", 1000000000, 1000000000000, 1000},
@@ -252,7 +244,7 @@ TEST(PrimesTest, IsPrimeAgreesWithTrialDivisionOnRandomOddNumbers) {
         int primes = 0;
         for (int k = 0; k < r.count; ++k) {
             const i64 n = pick(rng) | 1;
-            const bool expected = ReferenceIsPrime(n);
+            const bool expected = oracle::IsPrime(n);
             primes += expected;
             ASSERT_EQ(Table().IsPrime(n), expected) << "n = " << n;
         }
@@ -267,7 +259,7 @@ TEST(PrimesTest, IsPrimeRejectsProductsOfPrimesPastTheTop) {
     const std::array<i64, 8> residues{1, 7, 11, 13, 17, 19, 23, 29};
     for (const i64 r : residues) {
         i64 p = Top + 1;
-        while (p % 30 != r || !ReferenceIsPrime(p))
+        while (p % 30 != r || !oracle::IsPrime(p))
             ++p;
         const i64 q = ReferenceNextPrime(p);
         SCOPED_TRACE("p = " + std::to_string(p) + " (" + std::to_string(r) +
@@ -281,24 +273,24 @@ TEST(PrimesTest, IsPrimeRejectsProductsOfPrimesPastTheTop) {
 
 // Around p^2 the square root crosses from one prime to the next; between the
 // top's square and the next square the table alone decides.
-TEST(PrimesTest, IsPrimeAgreesWithTrialDivisionAroundSquaresOfPrimes) {
+TEST(PrimesTest, IsPrimeAgreesWithTheOracleAroundSquaresOfPrimes) {
     // 65521 is the last prime below 2^16, the last tried in 32 bits, and
     // 65537 the first whose square needs 64.
     const std::array<i64, 8> roots{65521, 65537, 999979, 999983, Top, 1000033, 1000037, 1000039};
     for (const i64 p : roots) {
         SCOPED_TRACE("p = " + std::to_string(p));
         for (i64 n = p * p - 150; n <= p * p + 150; ++n)
-            ASSERT_EQ(Table().IsPrime(n), ReferenceIsPrime(n)) << "n = " << n;
+            ASSERT_EQ(Table().IsPrime(n), oracle::IsPrime(n)) << "n = " << n;
     }
 }
 
 // Just below 2^32 the square root passes the last prime below 2^16, so the
 // 32-bit trial runs through all of its primes; just above, 64 bits take over.
-TEST(PrimesTest, IsPrimeAgreesWithTrialDivisionAroundTwoToTheThirtyTwo) {
+TEST(PrimesTest, IsPrimeAgreesWithTheOracleAroundTwoToTheThirtyTwo) {
     constexpr i64 TwoTo32 = i64{1} << 32;
     int primes = 0;
     for (i64 n = TwoTo32 - 3000; n <= TwoTo32 + 3000; ++n) {
-        const bool expected = ReferenceIsPrime(n);
+        const bool expected = oracle::IsPrime(n);
         primes += expected;
         ASSERT_EQ(Table().IsPrime(n), expected) << "n = " << n;
     }
@@ -340,7 +332,7 @@ TEST(PrimesTest, IsPrimeRejectsTheLargestSquareOfAPrime) {
     i64 p = 3037000499; // floor(sqrt(2^63 - 1))
     ASSERT_LE(p, Int64Max / p);
     ASSERT_GT(p + 1, Int64Max / (p + 1));
-    while (!ReferenceIsPrime(p))
+    while (!oracle::IsPrime(p))
         --p;
     EXPECT_FALSE(Table().IsPrime(p * p)) << p << " squared";
 }
@@ -406,7 +398,7 @@ TEST(PrimesTest, NextPrimeAgreesWithTheSieve) {
         ASSERT_EQ(Table().NextPrime(*it), *(it + 1)) << "after " << *it;
 }
 
-TEST(PrimesTest, NextPrimeAgreesWithTrialDivisionAboveTenToTheTwelve) {
+TEST(PrimesTest, NextPrimeAgreesWithTheOracleAboveTenToTheTwelve) {
     std::mt19937_64 rng(7013);
     std::uniform_int_distribution<i64> pick(1000000000000, 100000000000000);
     for (int k = 0; k < 100; ++k) {
@@ -414,10 +406,150 @@ TEST(PrimesTest, NextPrimeAgreesWithTrialDivisionAboveTenToTheTwelve) {
         SCOPED_TRACE("n = " + std::to_string(n));
         const i64 next = Table().NextPrime(n);
         ASSERT_GT(next, n);
-        ASSERT_TRUE(ReferenceIsPrime(next)) << next;
+        ASSERT_TRUE(oracle::IsPrime(next)) << next;
         for (i64 m = n + 1; m < next; ++m)
-            ASSERT_FALSE(ReferenceIsPrime(m)) << "skipped the prime " << m;
+            ASSERT_FALSE(oracle::IsPrime(m)) << "skipped the prime " << m;
     }
 }
 
 } // namespace
+
+// --- The trial-division kernels --------------------------------------------
+
+namespace {
+
+using primes_detail::TTrial;
+
+i64 IntegerRoot(i64 n) {
+    i64 r = static_cast<i64>(std::sqrt(static_cast<double>(n)));
+    while (r * r > n) --r;
+    while ((r + 1) * (r + 1) <= n) ++r;
+    return r;
+}
+
+TTrial Expected(i64 n) { return oracle::IsPrime(n) ? TTrial::Prime : TTrial::Composite; }
+
+// The 32-bit trial as IsPrime runs it: the blocks, then the loop from where
+// they stopped.
+TTrial BlocksThenLoop(const TPrimes& t, std::uint32_t m) {
+    const auto s = static_cast<std::uint32_t>(IntegerRoot(m));
+    const auto& inverses = primes_detail::InverseTable();
+    std::int32_t next = -1;
+    const TTrial blocks =
+        primes_detail::TrialBlocks32(t.PrimeList.data(), t.PrimeCount, inverses, m, s, next);
+    if (blocks != TTrial::Undecided) return blocks;
+    EXPECT_GE(next, 1);
+    return primes_detail::TrialLoop32(t.PrimeList.data(), t.PrimeCount, inverses, next, m, s);
+}
+
+// Numbers below 2^32 above the top: random odd ones, squares and products of
+// primes up to 2^16 (the divisor at or next to the root), the block edges.
+std::vector<std::uint32_t> ThirtyTwoBitSamples() {
+    std::vector<std::uint32_t> samples;
+    std::mt19937_64 random(20261224);
+    std::uniform_int_distribution<std::uint32_t> any(static_cast<std::uint32_t>(Top) + 1,
+                                                     UINT32_MAX);
+    for (int i = 0; i < 4000; ++i) samples.push_back(any(random) | 1u);
+    for (const i64 p : {1009, 4099, 65519, 65521}) {
+        const i64 q = ReferenceNextPrime(p);
+        for (const i64 n : {p * p, p * q, p * p + 2, p * q - 2})
+            if (n > Top && n <= UINT32_MAX) samples.push_back(static_cast<std::uint32_t>(n));
+    }
+    samples.push_back(UINT32_MAX);     // 3 * 5 * 17 * 257 * 65537
+    samples.push_back(4294967291u);    // the largest prime below 2^32
+    return samples;
+}
+
+} // namespace
+
+// The four-at-a-time blocks, the slot-by-slot loop and the 64-bit loop give
+// the same answer for every sample, and it is the oracle's.
+TEST(TrialDivisionTest, TheKernelsAgreeWithEachOtherAndTheOracle) {
+    const TPrimes& t = Table();
+    const auto& inverses = primes_detail::InverseTable();
+    for (const std::uint32_t m : ThirtyTwoBitSamples()) {
+        const auto s = static_cast<std::uint32_t>(IntegerRoot(m));
+        const TTrial expected = Expected(m);
+        ASSERT_EQ(BlocksThenLoop(t, m), expected) << "blocks, m = " << m;
+        ASSERT_EQ(primes_detail::TrialLoop32(t.PrimeList.data(), t.PrimeCount, inverses, 1, m, s),
+                  expected)
+            << "32-bit loop, m = " << m;
+        ASSERT_EQ(primes_detail::TrialLoop64(t.PrimeList.data(), t.PrimeCount, m, s), expected)
+            << "64-bit loop, m = " << m;
+    }
+}
+
+// A block holding a slot changed by hand is left to the loop, which divides
+// by what the slot holds; blocks before it still answer.
+TEST(TrialDivisionTest, TheBlocksStopAtASlotThatIsNotTheInversesPrime) {
+    TPrimes changed = Table();
+    ASSERT_EQ(changed.PrimeList[7], 17);
+    changed.PrimeList[7] = 16;
+    const auto& inverses = primes_detail::InverseTable();
+    const std::uint32_t m = 17u * 1000033u; // 17 is now missing from the table
+    const auto s = static_cast<std::uint32_t>(IntegerRoot(m));
+    std::int32_t next = -1;
+    EXPECT_EQ(primes_detail::TrialBlocks32(changed.PrimeList.data(), changed.PrimeCount, inverses,
+                                           m, s, next),
+              TTrial::Undecided);
+    EXPECT_EQ(next, 5); // the block of slots 5..8
+    EXPECT_EQ(BlocksThenLoop(changed, m), TTrial::Prime);
+    EXPECT_EQ(BlocksThenLoop(changed, 3u * 1000033u), TTrial::Composite); // before the block
+    EXPECT_EQ(BlocksThenLoop(changed, 16u * 1000033u + 2), TTrial::Composite); // even
+    EXPECT_EQ(BlocksThenLoop(changed, 19u * 1000033u), TTrial::Composite); // beside it
+}
+
+// A table too short to reach the root leaves the answer open.
+TEST(TrialDivisionTest, ALoopPastTheTablesEndIsUndecided) {
+    const TPrimes& t = Table();
+    const auto& inverses = primes_detail::InverseTable();
+    const std::uint32_t m = 65521u * 65519u;
+    const auto s = static_cast<std::uint32_t>(IntegerRoot(m));
+    EXPECT_EQ(primes_detail::TrialLoop32(t.PrimeList.data(), 100, inverses, 1, m, s),
+              TTrial::Undecided);
+    EXPECT_EQ(primes_detail::TrialLoop64(t.PrimeList.data(), 100, m, s), TTrial::Undecided);
+    const i64 past = 1000033 * i64{1000037}; // both factors above the top
+    EXPECT_EQ(primes_detail::TrialLoop64(t.PrimeList.data(), t.PrimeCount, past, IntegerRoot(past)),
+              TTrial::Undecided);
+}
+
+// The wheel decides numbers that no table prime divides: with the real top
+// for numbers past 10^12, and with a short table (primes up to 97) for
+// smaller ones, where it does nearly all the work.
+TEST(TrialDivisionTest, TheWheelAgreesWithTheOracleOnNumbersWithoutSmallDivisors) {
+    struct Case {
+        const char* name;
+        i64 top, lo, hi;
+        int count;
+    };
+    const std::array<Case, 3> cases{{
+        {"top 97, up to 10^10", 97, 10000, 10000000000, 3000},
+        {"top 97, up to 2^40", 97, 10000000000, i64{1} << 40, 300},
+        {"the real top, 10^12 to 10^14", Top, 1000000000000, 100000000000000, 200},
+    }};
+    std::mt19937_64 random(97);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uniform_int_distribution<i64> pick(c.lo, c.hi);
+        int tried = 0;
+        while (tried < c.count) {
+            const i64 n = pick(random);
+            bool small = false;
+            for (const i64 p : ReferenceTablePrimes()) {
+                if (p > c.top) break;
+                small = small || n % p == 0;
+            }
+            if (small) continue;
+            ++tried;
+            ASSERT_EQ(primes_detail::WheelPastTable(n, c.top, IntegerRoot(n)), oracle::IsPrime(n))
+                << "n = " << n;
+        }
+    }
+    // Squares and products of two primes just past each top.
+    for (const i64 top : {i64{97}, Top}) {
+        const i64 p = ReferenceNextPrime(top);
+        const i64 q = ReferenceNextPrime(p);
+        for (const i64 n : {p * p, p * q, q * q})
+            EXPECT_FALSE(primes_detail::WheelPastTable(n, top, IntegerRoot(n))) << "n = " << n;
+    }
+}

@@ -1,4 +1,5 @@
 // Tests of the puzzles' road through the engines, without the window.
+#include "Engines.hpp"
 #include "IntPartition.hpp"
 #include "PrimeSets.hpp"
 #include "Primes.hpp"
@@ -13,15 +14,12 @@ namespace {
 class PrimeSetsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        StartPrimes();
-        StartSelection();
-        StartPartitions();
+        support::StartEngines();
         answer = new reference::Answer(reference::Solve());
     }
     static void TearDownTestSuite() {
         delete answer;
-        StopPartitions();
-        StopPrimes();
+        support::StopEngines();
     }
 
     // The partitions of 9 as the window records them.

@@ -1,6 +1,8 @@
 // Tests of TComboSet: every kind against a plain reference enumeration for
 // small N and R, argument adjustment, the count helpers and their limits.
 #include "ComboSet.hpp"
+#include "Engines.hpp"
+#include "Oracles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +22,14 @@ using Selection = std::vector<std::int64_t>;
 // ---- Reference enumeration, written without the engine's rules ----------
 
 enum class Shape { Increasing, Distinct, Any, NonDecreasing };
-enum class Order { Lex, RevLex, Colex, RevColex };
 
-struct KindShape {
-    Shape shape;
-    Order order;
-};
-
-// What each kind code enumerates, restated from the kind list in the header.
-KindShape ShapeOf(std::uint8_t kind) {
-    static const KindShape table[12] = {
-        {Shape::Increasing, Order::Lex},    {Shape::Distinct, Order::Lex},
-        {Shape::Increasing, Order::RevLex}, {Shape::Distinct, Order::RevLex},
-        {Shape::Increasing, Order::Colex},  {Shape::Increasing, Order::RevColex},
-        {Shape::Any, Order::Lex},           {Shape::Any, Order::Lex},
-        {Shape::Any, Order::RevLex},        {Shape::NonDecreasing, Order::Lex},
-        {Shape::NonDecreasing, Order::Lex}, {Shape::NonDecreasing, Order::RevLex},
+// What each kind code enumerates, restated from the kind list in the header;
+// the order of each kind is the shared oracle's.
+Shape ShapeOf(std::uint8_t kind) {
+    static const Shape table[12] = {
+        Shape::Increasing, Shape::Distinct,      Shape::Increasing,    Shape::Distinct,
+        Shape::Increasing, Shape::Increasing,    Shape::Any,           Shape::Any,
+        Shape::Any,        Shape::NonDecreasing, Shape::NonDecreasing, Shape::NonDecreasing,
     };
     return table[kind];
 }
@@ -65,29 +59,15 @@ bool Fits(const Selection& s, Shape shape) {
     return true;
 }
 
-// True when a comes strictly before b in the given order.
-bool Before(const Selection& a, const Selection& b, Order order) {
-    switch (order) {
-    case Order::Lex:
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
-    case Order::RevLex:
-        return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end());
-    case Order::Colex:
-        return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
-    case Order::RevColex:
-        return std::lexicographical_compare(b.rbegin(), b.rend(), a.rbegin(), a.rend());
-    }
-    return false;
-}
-
 // Every R-tuple over 1..N by an odometer, kept if it has the kind's shape,
 // then sorted into the kind's order.
 std::vector<Selection> Reference(std::uint8_t kind, int n, int r) {
-    const KindShape ks = ShapeOf(kind);
+    const Shape shape = ShapeOf(kind);
+    const oracle::SelectionOrder order = oracle::OrderOfKind(kind);
     std::vector<Selection> out;
     Selection t(static_cast<std::size_t>(r), 1);
     for (;;) {
-        if (Fits(t, ks.shape)) out.push_back(t);
+        if (Fits(t, shape)) out.push_back(t);
         int p = r - 1;
         while (p >= 0 && t[static_cast<std::size_t>(p)] == n)
             t[static_cast<std::size_t>(p--)] = 1;
@@ -95,7 +75,7 @@ std::vector<Selection> Reference(std::uint8_t kind, int n, int r) {
         ++t[static_cast<std::size_t>(p)];
     }
     std::sort(out.begin(), out.end(),
-              [&](const Selection& a, const Selection& b) { return Before(a, b, ks.order); });
+              [&](const Selection& a, const Selection& b) { return oracle::ComesBefore(a, b, order); });
     return out;
 }
 
@@ -308,14 +288,15 @@ TEST(ComboSetTest, SixHundredPositionsStepInOrder) {
         for (std::size_t i = 0; i < first.size(); ++i)
             first[i] = row.first + row.firstStep * static_cast<std::int64_t>(i);
         EXPECT_EQ(Current(s), first);
-        const KindShape ks = ShapeOf(row.kind);
+        const Shape shape = ShapeOf(row.kind);
+        const oracle::SelectionOrder order = oracle::OrderOfKind(row.kind);
         Selection previous = Current(s);
         for (int step = 0; step < 2000 && s.Advance(); ++step) {
             const Selection now = Current(s);
             ASSERT_TRUE(std::all_of(now.begin(), now.end(),
                                     [&](std::int64_t v) { return v >= 1 && v <= s.N; }));
-            ASSERT_TRUE(Fits(now, ks.shape)) << "step " << step;
-            ASSERT_TRUE(Before(previous, now, ks.order)) << "step " << step;
+            ASSERT_TRUE(Fits(now, shape)) << "step " << step;
+            ASSERT_TRUE(oracle::ComesBefore(previous, now, order)) << "step " << step;
             ASSERT_TRUE(StateIsConsistent(s)) << "step " << step;
             ASSERT_EQ(s.Chosen[601], 0);
             previous = now;
@@ -516,9 +497,9 @@ TEST(ComboSetTest, ConfigureRefusesWhatExceedsTheLimits) {
         {"LongMultisets", 65535, 65535, skRevLexMultisets},
         {"LongColexCombination", 1000, 1000, skColexCombinations},
     };
-    const TSelectionMessageHook saved = SelectionMessageHook;
     std::vector<std::string> messages;
-    SelectionMessageHook = [&](const std::string& text) { messages.push_back(text); };
+    const support::SelectionHookGuard hook(
+        [&](const std::string& text) { messages.push_back(text); });
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         messages.clear();
@@ -536,7 +517,67 @@ TEST(ComboSetTest, ConfigureRefusesWhatExceedsTheLimits) {
         EXPECT_FALSE(s.Advance());
         EXPECT_FALSE(s.Advance());
     }
-    SelectionMessageHook = saved;
+}
+
+// Configure called from inside the message hook: a configuration the hook
+// makes stands when the outer call returns; a refused one made there is not
+// reported again (no recursion); a hook that replaces itself while it runs
+// is not destroyed under itself, and the new hook gets the next message.
+// Runs under the sanitizers.
+TEST(ComboSetTest, ConfigureFromInsideTheMessageHook) {
+    const std::string limit = "Values for N, R, and selected type exceed max values";
+    TComboSet s;
+    std::vector<std::string> messages;
+    {
+        const support::SelectionHookGuard hook([&](const std::string& text) {
+            messages.push_back(text);
+            s.Configure(2, 4, skLexCombinations);
+        });
+        s.Configure(601, 2, skLexTuples);
+        EXPECT_EQ(messages, std::vector<std::string>{limit});
+        EXPECT_EQ(s.N, 4);
+        EXPECT_EQ(s.R, 2);
+        EXPECT_EQ(s.Total, 6);
+        EXPECT_EQ(Render(Collect(s)), "12 13 14 23 24 34");
+    }
+    messages.clear();
+    {
+        const support::SelectionHookGuard hook([&](const std::string& text) {
+            messages.push_back(text);
+            s.Configure(601, 2, skLexTuples); // refused again, inside the hook
+        });
+        s.Configure(601, 2, skLexTuples);
+        EXPECT_EQ(messages, std::vector<std::string>{limit});
+        EXPECT_EQ(s.N, 0);
+        EXPECT_FALSE(s.Advance());
+        s.Configure(601, 2, skLexTuples); // a later refusal is reported again
+        EXPECT_EQ(messages.size(), 2u);
+    }
+    messages.clear();
+    {
+        std::vector<std::string> later;
+        // The padding makes the hook too large for std::function's own
+        // buffer, so that destroying it while it runs frees memory the
+        // sanitizer watches; the hook goes on to use its captures.
+        const support::SelectionHookGuard hook(
+            [&, padding = std::string(1000, 'x')](const std::string& text) {
+                SelectionMessageHook = [&](const std::string& next) { later.push_back(next); };
+                messages.push_back(text + padding.substr(0, 0));
+            });
+        s.Configure(601, 2, skLexTuples);
+        s.Configure(601, 2, skLexTuples);
+        EXPECT_EQ(messages, std::vector<std::string>{limit});
+        EXPECT_EQ(later, std::vector<std::string>{limit});
+    }
+    // A hook that throws leaves the engine empty and the next refusal reported.
+    {
+        const support::SelectionHookGuard hook([](const std::string&) { throw 7; });
+        s.Configure(3, 5, skLexCombinations);
+        EXPECT_THROW(s.Configure(601, 2, skLexTuples), int);
+        EXPECT_EQ(s.Total, 0);
+        EXPECT_FALSE(s.Advance());
+        EXPECT_THROW(s.Configure(601, 2, skLexTuples), int);
+    }
 }
 
 TEST(ComboSetTest, DefaultMessageHookWritesALineToStandardError) {

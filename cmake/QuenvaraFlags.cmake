@@ -1,0 +1,39 @@
+# The compiler flags of this project's own targets. They are attached to each
+# target, never to the directory, so that a project that adds this one with
+# add_subdirectory or FetchContent builds its own targets with its own flags.
+#
+# quenvara_target_flags(<target>)
+#   warnings (top-level builds only), -Werror (QUENVARA_WERROR), AddressSanitizer
+#   and UBSanitizer (QUENVARA_SANITIZE) and libFuzzer's coverage instrumentation
+#   (QUENVARA_BUILD_FUZZ). Every flag is PRIVATE: nothing reaches the users of
+#   a library through its link interface.
+
+# Release builds of the program are optimised across the libraries'
+# boundaries. GCC keeps machine code beside its intermediate language in the
+# objects (fat objects), so that an installed engine library also links into a
+# program built without link-time optimisation, or by another compiler.
+if(PROJECT_IS_TOP_LEVEL AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT QUENVARA_IPO LANGUAGES CXX)
+endif()
+
+function(quenvara_target_flags target)
+  if(PROJECT_IS_TOP_LEVEL)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  endif()
+  if(QUENVARA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(QUENVARA_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined
+                           -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(QUENVARA_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  if(QUENVARA_IPO)
+    set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-ffat-lto-objects>)
+  endif()
+endfunction()

@@ -1,0 +1,53 @@
+// Starts the three engines, calls each one and checks the answers against
+// published values; exits with 0 when all agree.
+#include <quenvara/ComboSet.hpp>
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int Failures = 0;
+
+void Expect(bool Holds, const char* What) {
+    if (!Holds) {
+        std::fprintf(stderr, "consumer: %s\n", What);
+        ++Failures;
+    }
+}
+
+} // namespace
+
+int main() {
+    StartPrimes();
+    StartSelection();
+    StartPartitions();
+
+    // 1000003 is the first prime above 10^6 and 10^12 + 39 the first above 10^12.
+    Expect(PrimeTable->IsPrime(1000003), "1000003 is prime");
+    Expect(PrimeTable->IsPrime(1000000000039), "10^12 + 39 is prime");
+    Expect(!PrimeTable->IsPrime(1000000000001), "10^12 + 1 = 73 * 137 * 99990001 is not prime");
+    Expect(PrimeTable->NextPrime(13) == 17, "the prime after 13 is 17");
+
+    std::string pairs;
+    Selector->Configure(2, 4, skLexCombinations);
+    while (Selector->Advance())
+        pairs += std::to_string(Selector->Chosen[1]) + std::to_string(Selector->Chosen[2]) + ' ';
+    Expect(pairs == "12 13 14 23 24 34 ", "the 2-subsets of 1..4 in lexicographic order");
+    Expect(Selector->Total == 6, "C(4, 2) = 6");
+
+    Expect(Partitioner->CountPartitions(9, 0) == 30, "p(9) = 30");
+    std::int64_t reports = 0;
+    Partitioner->Generate(9, 3, [&] {
+        ++reports;
+        return true;
+    });
+    Expect(reports == 7, "9 has seven partitions into three parts");
+
+    StopPartitions();
+    StopPrimes();
+    if (Failures == 0) std::puts("consumer: every engine answered");
+    return Failures == 0 ? 0 : 1;
+}
