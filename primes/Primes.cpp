@@ -125,8 +125,9 @@ const primes_detail::TInverses& primes_detail::InverseTable() {
 
 bool TPrimes::IsPrimeAboveTop(std::int64_t n) const {
     using primes_detail::TTrial;
-    // IsPrime calls this for n > top > 0 only, so the square root and every
-    // remainder are taken of a positive number.
+    // IsPrime calls this for n > top only, and the top is 2 or more unless the
+    // table was cut to no slot (top -1), so n is never negative and the square
+    // root and every remainder are taken of a number of at least 0.
     const std::int64_t* const list = PrimeList.data();
     std::int64_t s = 0;
     TTrial answer = TTrial::Undecided;
@@ -165,6 +166,9 @@ std::int64_t TPrimes::NextPrime(std::int64_t n) const {
     }
 
     if (n >= LargestPrime64) return NoNextPrime;
+    // The search tries odd candidates only; numbers below 2 reach it when the
+    // table was cut to no slot.
+    if (n < 2) return 2;
 
     // The search below visits candidates in ascending order and
     // LargestPrime64 is one of them, so it stops at or before that prime;

@@ -32,7 +32,9 @@ class TPrimes {
     // PrimeList[0] = -1 (a sentinel, never a prime); PrimeList[1..PrimeCount]
     // are the primes 2, 3, 5, 7, ... in strictly ascending order. After
     // construction the list has exactly PrimeCount + 1 slots and its last
-    // prime, the "top", is 1000003, the first prime above 10^6.
+    // prime, the "top", is 1000003, the first prime above 10^6. A caller may
+    // shorten the table by lowering PrimeCount (to 0 at least): IsPrime,
+    // NextPrime and FindInTable stay exact, working from the shorter table.
     std::vector<std::int64_t> PrimeList;
     std::int32_t PrimeCount = 0;
 

@@ -3,7 +3,8 @@
 //   TrialBlocks32  table primes below 2^16, four slots at a time, for n < 2^32
 //   TrialLoop32    table primes one slot at a time, for n < 2^32
 //   TrialLoop64    table primes one slot at a time, for any n
-//   WheelPastTable candidates coprime to 30 above the table's top
+//   WheelPastTable candidates coprime to 30 above the table's top, after
+//                  TrialBelowWheel for a table cut below 13
 // Internal to the prime engine and its tests; not installed.
 #pragma once
 
@@ -131,16 +132,42 @@ inline TTrial TrialLoop64(const std::int64_t* List, std::int32_t Count, std::int
     return TTrial::Undecided;
 }
 
-// Primality of an n that no prime up to the table's top Top divides, where
-// Top < s = floor(sqrt(n)) < 2^32: past the table only numbers coprime to 30
-// can be prime divisors. The wheel starts at d = 13 mod 30, at or below Top,
-// so that no candidate above Top is skipped (a few at or below it may be
-// tried again).
-inline bool WheelPastTable(std::int64_t n, std::int64_t Top, std::int64_t s) {
+// The primes up to 13 above Top, for a table cut by hand below 13 (the
+// engine's own reaches 10^6): they are tried on n in ascending order, up to
+// s = floor(sqrt(n)), before the wheel, which starts at 17 there. A table cut
+// to no slot at all (Top = -1) leaves numbers below 2 to this step too.
+inline TTrial TrialBelowWheel(std::int64_t n, std::int64_t Top, std::int64_t s) {
+    if (n < 2) return TTrial::Composite;
+    for (const std::int64_t q : {2, 3, 5, 7, 11, 13}) {
+        if (q <= Top) continue;
+        if (q > s) return TTrial::Prime;
+        if (n % q == 0) return TTrial::Composite;
+    }
+    return TTrial::Undecided;
+}
+
+// Where the wheel past a table whose top is Top starts: d = 13 mod 30, at or
+// below Top, so that no candidate above Top is skipped (a few at or below it
+// may be tried again); d = 13 for a top below 13, which TrialBelowWheel has
+// covered.
+inline std::int64_t WheelStart(std::int64_t Top) {
+    if (Top < 13) return 13;
     std::int64_t c = Top + 2;
     while (c % 15 != 0)
         c -= 2;
-    std::int64_t d = c - 2;
+    return c - 2;
+}
+
+// Primality of an n that no prime up to the table's top Top divides, where
+// Top < s = floor(sqrt(n)) < 2^32: past the table only numbers coprime to 30
+// can be prime divisors, once 2, 3 and 5 have been tried (by the table or by
+// TrialBelowWheel).
+inline bool WheelPastTable(std::int64_t n, std::int64_t Top, std::int64_t s) {
+    if (Top < 13) {
+        const TTrial small = TrialBelowWheel(n, Top, s);
+        if (small != TTrial::Undecided) return small == TTrial::Prime;
+    }
+    std::int64_t d = WheelStart(Top);
     // Candidates never exceed s + 30 (about 3.04e9 at most), so the sums
     // cannot overflow. Checking "> s" only before d + 16 and d + 30 lets a
     // few candidates above s be tried; such a candidate can divide n only if

@@ -179,6 +179,29 @@ TEST(PrimeTableTest, FindInTableKeepsToTheSlotsOfAShortenedTable) {
     }
 }
 
+// A table cut by hand below 13 lacks the odd multiple of 15 that the wheel past
+// it starts from, and below 5 some of the primes the wheel never tries: IsPrime
+// must still answer every number, small ones and squares of small primes too,
+// and NextPrime, which searches upward with it, every successor.
+TEST(PrimeTableTest, IsPrimeAndNextPrimeAnswerAboveATableCutBelowThirteen) {
+    TPrimes shortened = Table();
+    for (const std::int32_t count : {0, 1, 2, 3, 4, 5, 6, 7}) {
+        SCOPED_TRACE("PrimeCount = " + std::to_string(count));
+        shortened.PrimeCount = count;
+        i64 next = 2; // the smallest prime above n, by the oracle
+        for (i64 n = -3; n <= 20000; ++n) {
+            ASSERT_EQ(shortened.IsPrime(n), oracle::IsPrime(n)) << "n = " << n;
+            if (n >= next)
+                for (next = n + 1; !oracle::IsPrime(next); ++next) {
+                }
+            ASSERT_EQ(shortened.NextPrime(n), next) << "n = " << n;
+        }
+        for (const i64 n : {i64{1000003} * 1000003, i64{999983} * 1000003, i64{4294967291},
+                            i64{4294967296}, i64{1000000000039}})
+            ASSERT_EQ(shortened.IsPrime(n), oracle::IsPrime(n)) << "n = " << n;
+    }
+}
+
 // --- IsPrime ---------------------------------------------------------------
 
 TEST(PrimesTest, IsPrimeAgreesWithASieveUpToThreeMillion) {
