@@ -182,9 +182,9 @@ package)
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log" >&2; fail "cpack failed"; }
     arch=$(dpkg --print-architecture)
-    made=$(cd "$work/out" && ls -- *.deb | sort)
+    made=$(find "$work/out" -maxdepth 1 -name '*.deb' -printf '%f\n' | sort)
     [ "$made" = "$(printf '%s\n' "quenvara-dev_${version}_${arch}.deb" "quenvara_${version}_${arch}.deb" | sort)" ] ||
-        fail "cpack made $(echo $made) instead of quenvara and quenvara-dev"
+        fail "cpack made $(tr '\n' ' ' <<<"$made")instead of quenvara and quenvara-dev"
     deb=$work/out/quenvara_${version}_${arch}.deb
     dev=$work/out/quenvara-dev_${version}_${arch}.deb
     # The regular files of a package under /usr, relative to it, sorted.
