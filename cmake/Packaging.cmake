@@ -1,8 +1,12 @@
-# Installing Quenvara for a desktop, and its Debian package:
+# Installing Quenvara for a desktop, and its Debian packages:
 #   cmake --install <build> --prefix /usr           (or DESTDIR=... for staging)
-#   cpack --config <build>/CPackConfig.cmake -G DEB (quenvara_<version>_<arch>.deb)
+#   cpack --config <build>/CPackConfig.cmake -G DEB
 # The program goes to bin/; the launcher, icon, AppStream description, manual
-# page, copyright file and changelog to share/ (packaging/CMakeLists.txt).
+# page, copyright file and changelog to share/ (packaging/CMakeLists.txt):
+# the install component Runtime, packaged as quenvara_<version>_<arch>.deb.
+# The engines' headers, static libraries and CMake package are the component
+# Development (cmake/QuenvaraInstall.cmake), packaged as
+# quenvara-dev_<version>_<arch>.deb. A plain install installs both.
 # Included from the top-level CMakeLists.txt once the program's target exists.
 
 # The application id names the launcher, the icon and the AppStream file. The
@@ -22,20 +26,49 @@ set(CPACK_STRIP_FILES ON)
 
 add_subdirectory(packaging)
 
+# One Debian package per install component, each named by Debian's rule
+# <name>_<version>_<architecture>.deb.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Runtime)
+if(QUENVARA_INSTALL)
+  list(APPEND CPACK_COMPONENTS_ALL Development)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION "math")
-# The long description, below the summary line, in lines of at most 80
-# characters as Debian asks.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Quenvara asks how many nine-digit primes use each of the digits 1 to 9
+# CPack puts the common summary in front of every package's description; each
+# package's description below begins with a summary of its own instead.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+
+# The program. The long description, below the summary line, is in lines of
+# at most 80 characters as Debian asks.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME "quenvara")
+set(CPACK_DEBIAN_RUNTIME_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION "math")
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+    "${PROJECT_DESCRIPTION}
+Quenvara asks how many nine-digit primes use each of the digits 1 to 9
 once, and in how many ways the nine digits can be cut into sets of primes,
 and answers both by exhaustive search, per partition of 9. A click on a
 partition lists up to 100 of its prime sets.")
 # The libraries the program links (Qt, the C++ runtime) come from
 # dpkg-shlibdeps; the window's text is laid out for Arial's metrics. The
 # credit strip opens its page through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "xdg-utils")
+
+# The engines for other programs: static libraries, so nothing is needed at
+# run time, and the headers use the C++ standard library alone. No Depends.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME "quenvara-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "Quenvara's engines for primes, selections and partitions in C++
+The three engines of the Quenvara puzzle program as static C++ libraries,
+with their headers and a CMake package: a prime table with a primality test
+and a next-prime search over signed 64-bit integers; a stepper through the
+combinations, arrangements, tuples and multisets of 1..N; and the generation
+and counting of integer partitions. They need no Qt. A CMake project finds
+them with find_package(Quenvara COMPONENTS primes selection partitions).")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 
 include(CPack)

@@ -5,29 +5,23 @@
 #   target_link_libraries(app PRIVATE Quenvara::primes)
 # and loads only the engines it asks for.
 #
-# All of it is the install component "Development". In a build of the engines
-# alone (QUENVARA_BUILD_APP=OFF) a plain `cmake --install` installs it; beside
-# the program it is installed only on request,
-#   cmake --install <build> --component Development
-# so that the desktop install and the Debian package hold the program alone.
+# All of it is the install component "Development"; the program's files are
+# the component "Runtime". A plain `cmake --install` installs both, and
+#   cmake --install <build> --component Development   (or Runtime)
+# installs one of them. The Debian packages split along the same line:
+# quenvara holds Runtime, quenvara-dev Development (cmake/Packaging.cmake).
 include(CMakePackageConfigHelpers)
 
 set(QUENVARA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quenvara)
 set(QUENVARA_ENGINES primes selection partitions)
-if(QUENVARA_BUILD_APP)
-  set(quenvara_on_request EXCLUDE_FROM_ALL)
-else()
-  set(quenvara_on_request "")
-endif()
-
 foreach(engine IN LISTS QUENVARA_ENGINES)
   install(TARGETS ${engine} EXPORT Quenvara-${engine}
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development ${quenvara_on_request}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
           PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quenvara
-                        COMPONENT Development ${quenvara_on_request})
+                        COMPONENT Development)
   install(EXPORT Quenvara-${engine} NAMESPACE Quenvara::
           FILE Quenvara-${engine}-targets.cmake DESTINATION ${QUENVARA_CMAKE_DIR}
-          COMPONENT Development ${quenvara_on_request})
+          COMPONENT Development)
 endforeach()
 
 configure_package_config_file(cmake/QuenvaraConfig.cmake.in
@@ -37,4 +31,4 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuenvaraConfigVersion.cma
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/QuenvaraConfig.cmake
               ${PROJECT_BINARY_DIR}/QuenvaraConfigVersion.cmake
-        DESTINATION ${QUENVARA_CMAKE_DIR} COMPONENT Development ${quenvara_on_request})
+        DESTINATION ${QUENVARA_CMAKE_DIR} COMPONENT Development)

@@ -7,10 +7,15 @@
 #       with find_package; then asks for components one by one
 #   consumer_test.sh subdirectory <c++ compiler> <source dir> <work dir>
 #       builds the consumer with the checkout added by add_subdirectory
+#   consumer_test.sh debian <c++ compiler> <source dir> <work dir> <folder> [linker flags]
+#       unpacks the development package found in the folder into a folder of its own and builds
+#       the consumer against it with find_package; the linker flags bring in
+#       what the package's libraries were built with (the sanitizers' runtimes
+#       when the package comes from a sanitizer build)
 # Either way the consumer's own compile command must not carry this project's
 # flags (warnings of its own, sanitizers, link-time optimisation).
 set -euo pipefail
-way=$1 cxx=$2 source_dir=$(realpath "$3") work=$4
+way=$1 cxx=$2 source_dir=$(realpath "$3") work=$4 debs=${5:-} link_flags=${6:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Nothing from the calling build's environment reaches these builds.
@@ -40,6 +45,15 @@ package)
     cmake -S "$consumer" -B "$work/consumer" "${configure[@]}" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_PREFIX_PATH="$stage" -DQUENVARA_CONSUMER_MODE=package >"$work/consumer.log" 2>&1 ||
         { cat "$work/consumer.log" >&2; fail "find_package(Quenvara) failed"; }
+    ;;
+debian)
+    deb=("$debs"/quenvara-dev_*.deb)
+    [ ${#deb[@]} -eq 1 ] && [ -f "${deb[0]}" ] || fail "no single quenvara-dev package in $debs"
+    dpkg-deb -x "${deb[0]}" "$work/root"
+    cmake -S "$consumer" -B "$work/consumer" "${configure[@]}" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_PREFIX_PATH="$work/root/usr" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
+          -DQUENVARA_CONSUMER_MODE=package >"$work/consumer.log" 2>&1 ||
+        { cat "$work/consumer.log" >&2; fail "find_package(Quenvara) failed on the package's files"; }
     ;;
 subdirectory)
     cmake -S "$consumer" -B "$work/consumer" "${configure[@]}" -DCMAKE_BUILD_TYPE=Debug \

@@ -2,13 +2,15 @@
 # Checks of what Quenvara installs for a desktop, one check per call:
 #   install_test.sh desktop  <build dir>   the launcher passes desktop-file-validate
 #   install_test.sh metainfo <build dir>   the AppStream file passes appstreamcli validate
-#   install_test.sh layout   <build dir>   an install into a staging folder has the files a
-#                                          desktop and a distribution look for, and the
-#                                          launcher's command starts
-#   install_test.sh package  <build dir>   cpack -G DEB makes a package with those files and
-#                                          the dependencies that pull Qt and the fonts, and
-#                                          leaves it in <build dir>/install-check/
-#   install_test.sh lintian  <build dir>   lintian finds no error and no warning in that package
+#   install_test.sh layout   <build dir>   a plain install into a staging folder has the files a
+#                                          desktop and a distribution look for and the engines'
+#                                          development files, and the launcher's command starts
+#   install_test.sh package  <build dir>   cpack -G DEB makes two packages: quenvara with the
+#                                          program's files and the dependencies that pull Qt
+#                                          and the fonts, quenvara-dev with the development
+#                                          files and no dependencies; leaves both in
+#                                          <build dir>/install-check/
+#   install_test.sh lintian  <build dir>   lintian finds no error and no warning in either package
 #   install_test.sh manual   <build dir>   the manual page passes mandoc's and groff's checks
 #                                          and carries the version and the release date
 set -euo pipefail
@@ -16,7 +18,8 @@ mode=$1
 build=$(realpath "$2")
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 app_id=net.quenvara.Quenvara
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cache_value CMAKE_PROJECT_VERSION)
 
 source "$source_dir/tools/common.sh"
 work=$(mktemp -d)
@@ -48,7 +51,7 @@ package_of() {
     return 1
 }
 
-# The files every install must hold, relative to the prefix.
+# The program's files, which every install must hold, relative to the prefix.
 icon_sizes=(16 32 48 64 128 256)
 expected=(bin/quenvara
           share/applications/$app_id.desktop
@@ -61,6 +64,19 @@ for size in "${icon_sizes[@]}"; do
     expected+=(share/icons/hicolor/${size}x${size}/apps/$app_id.png)
 done
 expected_sorted=$(printf '%s\n' "${expected[@]}" | sort)
+# The engines' development files: headers, static libraries, the CMake
+# package with one export per engine (its targets, and their locations in the
+# build's configuration), and the documents of the package that holds them.
+libdir=$(cache_value CMAKE_INSTALL_LIBDIR)
+config=$(cache_value CMAKE_BUILD_TYPE | tr '[:upper:]' '[:lower:]')
+development=(include/quenvara/Primes.hpp include/quenvara/ComboSet.hpp include/quenvara/IntPartition.hpp
+             "$libdir/cmake/Quenvara/QuenvaraConfig.cmake" "$libdir/cmake/Quenvara/QuenvaraConfigVersion.cmake"
+             share/doc/quenvara-dev/changelog.gz share/doc/quenvara-dev/copyright)
+for engine in primes selection partitions; do
+    development+=("$libdir/libquenvara-$engine.a" "$libdir/cmake/Quenvara/Quenvara-$engine-targets.cmake"
+                  "$libdir/cmake/Quenvara/Quenvara-$engine-targets-$config.cmake")
+done
+development_sorted=$(printf '%s\n' "${development[@]}" | sort)
 
 # The newest release in the changelog, read by dpkg's own parser: its version
 # and its date as YYYY-MM-DD.
@@ -148,10 +164,14 @@ metainfo)
     ! grep -v '^https://' <<<"$images" || fail "a screenshot is not an https address"
     ;;
 layout)
+    # A plain install, with no component named, installs the program and the
+    # development files.
     cmake --install "$build" --prefix "$work/usr" >/dev/null
     got=$(cd "$work/usr" && find . -type f -o -type l | sed 's:^\./::' | sort)
-    [ "$got" = "$expected_sorted" ] || fail "installed files differ: $(diff <(echo "$expected_sorted") <(echo "$got") || true)"
+    all_sorted=$(printf '%s\n' "$expected_sorted" "$development_sorted" | sort)
+    [ "$got" = "$all_sorted" ] || fail "installed files differ: $(diff <(echo "$all_sorted") <(echo "$got") || true)"
     check_tree "$work/usr"
+    check_documents "$work/usr/share/doc/quenvara-dev"
     # The launcher's command starts the window and keeps running until closed.
     exec_line=$(desktop_key "$work/usr/share/applications/$app_id.desktop" Exec)
     status=0
@@ -161,18 +181,45 @@ layout)
 package)
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-    debs=("$work"/out/*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
-    deb=${debs[0]}
     arch=$(dpkg --print-architecture)
-    [ "$(basename "$deb")" = "quenvara_${version}_${arch}.deb" ] || fail "unexpected file name $(basename "$deb")"
-    [ "$(dpkg-deb -f "$deb" Package)" = quenvara ] || fail "the package is not named quenvara"
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package version is not $version"
+    made=$(find "$work/out" -maxdepth 1 -name '*.deb' -printf '%f\n' | sort)
+    [ "$made" = "$(printf '%s\n' "quenvara-dev_${version}_${arch}.deb" "quenvara_${version}_${arch}.deb" | sort)" ] ||
+        fail "cpack made $(tr '\n' ' ' <<<"$made")instead of quenvara and quenvara-dev"
+    deb=$work/out/quenvara_${version}_${arch}.deb
+    dev=$work/out/quenvara-dev_${version}_${arch}.deb
+    # The regular files of a package under /usr, relative to it, sorted.
+    packaged_files() { dpkg-deb -c "$1" | awk '$1 ~ /^-/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort; }
+    # field <package> <name> <expected value>
+    field() {
+        local got
+        got=$(dpkg-deb -f "$1" "$2")
+        [ "$got" = "$3" ] || fail "$(basename "$1"): $2 is '$got', not '$3'"
+    }
+    for package in "$deb" "$dev"; do
+        field "$package" Version "$version"
+        field "$package" Architecture "$arch"
+    done
+    field "$deb" Package quenvara
+    field "$deb" Section math
     # The credit strip's page opens through xdg-open.
-    [ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] || fail "the package does not recommend xdg-utils"
-    # Its regular files are exactly the install's, under /usr.
+    field "$deb" Recommends xdg-utils
+    field "$dev" Package quenvara-dev
+    field "$dev" Section libdevel
+    # Static libraries and headers that use the C++ standard library alone:
+    # nothing to depend on, and nothing recommended.
+    for name in Depends Recommends Pre-Depends; do
+        field "$dev" "$name" ""
+    done
+    # Each package has a summary of its own.
+    summary() { dpkg-deb -f "$1" Description | head -n 1; }
+    [ "$(summary "$deb")" != "$(summary "$dev")" ] || fail "both packages have the summary '$(summary "$deb")'"
+    [ "$(packaged_files "$dev")" = "$development_sorted" ] ||
+        fail "quenvara-dev's files differ: $(diff <(echo "$development_sorted") <(packaged_files "$dev") || true)"
+    dpkg-deb -x "$dev" "$work/dev-root"
+    check_documents "$work/dev-root/usr/share/doc/quenvara-dev"
+    # The program's package: its regular files are exactly the install's, under /usr.
     listed=$(dpkg-deb -c "$deb")
-    files=$(awk '$1 ~ /^-/ { sub(/^\.\/usr\//, "", $6); print $6 }' <<<"$listed" | sort)
+    files=$(packaged_files "$deb")
     [ "$files" = "$expected_sorted" ] || fail "packaged files differ: $(diff <(echo "$expected_sorted") <(echo "$files") || true)"
     grep -E '^-rwxr-xr-x .* \./usr/bin/quenvara$' <<<"$listed" >/dev/null || fail "the program is not executable in the package"
     dpkg-deb -x "$deb" "$work/root"
@@ -190,27 +237,37 @@ package)
     for lib in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6; do
         grep -qxF "$lib" <<<"$sonames" || fail "the program does not link $lib: $(echo $sonames)"
     done
+    owners=
     for lib in $sonames; do
         path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')
         [ -n "$path" ] || fail "$lib is not found on this machine"
         owner=$(package_of "$path") || fail "no installed package holds $path"
         grep -qxF "$owner" <<<"$depend_names" || fail "Depends lacks $owner, the package of $lib: $depends"
+        owners+=" $owner "
     done
+    # Nothing else is in Depends: no other package of this project, nothing
+    # that only the development files would need.
     fonts=no
     for name in $depend_names; do
-        if dpkg-query -L "$name" 2>/dev/null | grep -q '/LiberationSans-Regular\.ttf$'; then fonts=yes; fi
+        if dpkg-query -L "$name" 2>/dev/null | grep -q '/LiberationSans-Regular\.ttf$'; then
+            fonts=yes
+        elif [[ $owners != *" $name "* ]]; then
+            fail "Depends names $name, which holds no library the program links: $depends"
+        fi
     done
     [ "$fonts" = yes ] || fail "no package in Depends holds the Liberation fonts: $depends"
     rm -rf "$build/install-check"
     mkdir -p "$build/install-check"
-    cp "$deb" "$build/install-check/"
+    cp "$deb" "$dev" "$build/install-check/"
     ;;
 lintian)
-    debs=("$build"/install-check/quenvara_*.deb)
-    [ -f "${debs[0]}" ] || fail "no package in $build/install-check (the package check makes it)"
+    debs=("$build"/install-check/quenvara_*.deb "$build"/install-check/quenvara-dev_*.deb)
+    for deb in "${debs[@]}"; do
+        [ -f "$deb" ] || fail "no $(basename "$deb") in $build/install-check (the package check makes them)"
+    done
     # Info tags and overridden tags are shown but do not fail.
     status=0
-    lintian --fail-on error,warning --info --show-overrides "${debs[0]}" >"$work/lintian.log" 2>&1 || status=$?
+    lintian --fail-on error,warning --info --show-overrides "${debs[@]}" >"$work/lintian.log" 2>&1 || status=$?
     grep -v 'running with root privileges' "$work/lintian.log" || true
     [ "$status" -eq 0 ] || fail "lintian reports an error or a warning (status $status)"
     ;;
