@@ -2,21 +2,27 @@
 #include "Form1.hpp"
 
 #include "BusyCursor.hpp"
+#include "Contrast.hpp"
 #include "IntPartition.hpp"
+#include "LinkStrip.hpp"
+#include "Memo.hpp"
 #include "Messages.hpp"
 #include "Primes.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
 #include <QtMath>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -109,14 +115,13 @@ template <std::size_t Count> QStringList ToLines(const char* const (&lines)[Coun
 
 // A multi-line text area as the window uses them: editable, wrapping at its
 // width, Tab moving the focus on instead of being typed.
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QRect& geometry,
-                         const QFont& font, Qt::ScrollBarPolicy vertical) {
-    auto* memo = new QPlainTextEdit(parent);
+TMemo* MakeMemo(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
+               Qt::ScrollBarPolicy vertical) {
+    auto* memo = new TMemo(parent);
     memo->setObjectName(QString::fromUtf8(name));
     memo->setGeometry(geometry);
     memo->setFont(font);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memo->setTabChangesFocus(true);
     memo->setVerticalScrollBarPolicy(vertical);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -169,7 +174,7 @@ class TCreditStripAccessible : public QAccessibleWidget {
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& actionName) override {
         if (actionName == pressAction())
-            if (auto* form = qobject_cast<TForm1*>(widget()->parentWidget())) form->StaticText1Click();
+            if (auto* form = qobject_cast<TForm1*>(widget()->window())) form->StaticText1Click();
     }
 };
 
@@ -180,10 +185,10 @@ QAccessibleInterface* MakeFormAccessible(const QString& className, QObject* obje
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
     if (className == QLatin1String("TForm1")) return new QAccessibleWidget(widget, QAccessible::Window);
-    if (qobject_cast<TForm1*>(widget->parentWidget()) == nullptr) return nullptr;
+    if (qobject_cast<TForm1*>(widget->window()) == nullptr) return nullptr;
     if (className == QLatin1String("QFrame") && widget->objectName() == QLatin1String("Panel1"))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
-    if (className == QLatin1String("QLabel") && widget->objectName() == QLatin1String("StaticText1"))
+    if (className == QLatin1String("TLinkStrip") && widget->objectName() == QLatin1String("StaticText1"))
         return new TCreditStripAccessible(widget);
     return nullptr;
 }
@@ -198,6 +203,11 @@ void Describe(QWidget* control, const char* name, const char* description) {
 void AppendLine(QPlainTextEdit* memo, const std::string& line) {
     memo->appendPlainText(QString::fromStdString(line));
 }
+
+// The designed frame: 1042 x 648 around a client area of 1034 x 611.
+const QMargins DesignFrame{Scaled(4), Scaled(29), Scaled(4), Scaled(8)};
+const QPoint DesignPlace{Scaled(317), Scaled(175)};
+const QSize DesignClient{Scaled(1034), Scaled(611)};
 
 } // namespace
 
@@ -216,32 +226,32 @@ void TForm1::BuildControls() {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quenvara"));
     setFont(DesignFont(SansFamilies, 14));
-    QPalette facePalette = palette();
-    facePalette.setColor(QPalette::Window, facePalette.color(QPalette::Button));
-    setPalette(facePalette);
     setAutoFillBackground(true);
-    // The outer frame was 1042 x 648 with a client area of 1034 x 611.
-    move(Scaled(317), Scaled(175));
-    resize(Scaled(1034), Scaled(611));
+    move(DesignPlace);
+    resize(DesignClient);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel1 = new QFrame(this);
+    PanelScroller = new QScrollArea(this);
+    PanelScroller->setFrameShape(QFrame::NoFrame);
+    PanelScroller->setWidgetResizable(true);
+    // Tab moves between the panel's controls only.
+    PanelScroller->setFocusPolicy(Qt::NoFocus);
+    PanelScroller->setBackgroundRole(QPalette::Window);
+    Panel1 = new QFrame;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setMinimumSize(Scaled(1034), Scaled(588));
-    layout->addWidget(Panel1, 1);
+    PanelScroller->setWidget(Panel1);
+    layout->addWidget(PanelScroller, 1);
 
     const QFont arial17 = DesignFont(ArialFamilies, 17);
     const QFont sans20 = DesignFont(SansFamilies, 20);
 
     Memo1 = MakeMemo(Panel1, "Memo1", DesignRect(23, 16, 336, 497), arial17, Qt::ScrollBarAlwaysOff);
-    QPalette pale = Memo1->palette();
-    pale.setColor(QPalette::Base, QColor(255, 255, 220));
-    Memo1->setPalette(pale);
     Memo1->setPlainText(ToLines(PuzzleLines).join(u'\n'));
     FitFontToLines(Memo1, ToLines(PuzzleLines));
 
@@ -257,7 +267,7 @@ void TForm1::BuildControls() {
 
     // Named before it gets its text: setting a label's text already asks for its
     // accessible interface, which MakeFormAccessible picks by name.
-    StaticText1 = new QLabel(this);
+    StaticText1 = new TLinkStrip(this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setText(QStringLiteral("Read more about prime numbers"));
     StaticText1->setAlignment(Qt::AlignCenter);
@@ -265,9 +275,6 @@ void TForm1::BuildControls() {
     link.setBold(true);
     link.setUnderline(true);
     StaticText1->setFont(link);
-    QPalette blue = StaticText1->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    StaticText1->setPalette(blue);
     StaticText1->setCursor(Qt::PointingHandCursor);
     StaticText1->setFixedHeight(qMax(Scaled(23), StaticText1->sizeHint().height()));
     StaticText1->setToolTip(CreditUrl.toString());
@@ -280,8 +287,75 @@ void TForm1::BuildControls() {
 
     connect(Part1Btn, &QPushButton::clicked, this, &TForm1::Part1BtnClick);
     connect(Part2Btn, &QPushButton::clicked, this, &TForm1::Part2BtnClick);
-    Memo2->viewport()->installEventFilter(this);
-    StaticText1->installEventFilter(this);
+    connect(Memo2, &TMemo::Clicked, this, &TForm1::Memo2Click);
+    connect(StaticText1, &TLinkStrip::Clicked, this, &TForm1::StaticText1Click);
+    BuildActions();
+    ApplyColours();
+}
+
+void TForm1::BuildActions() {
+    ListLineAction = new QAction(QStringLiteral("List the prime sets of this line"), Memo2);
+    ListLineAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    ListLineAction->setShortcutContext(Qt::WidgetShortcut);
+    Memo2->addAction(ListLineAction);
+    Memo2->AddContextAction(ListLineAction);
+    connect(ListLineAction, &QAction::triggered, this, &TForm1::Memo2Click);
+
+    QuitAction = new QAction(this);
+    QuitAction->setShortcuts(QKeySequence::Quit);
+    QuitAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(QuitAction);
+    connect(QuitAction, &QAction::triggered, this, &QWidget::close);
+}
+
+void TForm1::ApplyColours() {
+    const QPalette inherited = QApplication::palette(this);
+    // The face colour of buttons as the window's background; only that role
+    // is set, so that every other one follows the application's palette.
+    QPalette face;
+    face.setColor(QPalette::Window, inherited.color(QPalette::Button));
+    setPalette(face);
+
+    QPalette pale;
+    pale.setColor(QPalette::Base, QColor(255, 255, 220));
+    pale.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(pale);
+
+    QPalette link;
+    link.setColor(QPalette::WindowText, LinkColourOn(inherited.color(QPalette::Button)));
+    StaticText1->setPalette(link);
+}
+
+QMargins TForm1::FrameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (!isVisible() || frame == client) return DesignFrame;
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+void TForm1::FitIntoScreen(const QMargins& Frame) {
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    const QRect area = where->availableGeometry();
+    // The first placement starts from the design, a later one from where the
+    // window stands; pos() of a window is its frame's corner.
+    QRect frame = Placed ? QRect(pos(), size().grownBy(Frame))
+                         : QRect(DesignPlace, DesignClient.grownBy(Frame));
+    Placed = true;
+    if (!area.contains(frame)) {
+        const QSize designed = DesignClient.grownBy(Frame);
+        if (designed.width() <= area.width() && designed.height() <= area.height()) {
+            frame.setSize(designed);
+            frame.moveLeft(qBound(area.left(), frame.left(), area.right() - frame.width() + 1));
+            frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - frame.height() + 1));
+        } else {
+            frame = area;
+        }
+    }
+    resize(frame.marginsRemoved(Frame).size());
+    move(frame.topLeft());
 }
 
 void TForm1::DescribeControls() {
@@ -300,7 +374,8 @@ void TForm1::DescribeControls() {
              "a message box; takes a few seconds");
     Describe(Memo2, "Summary of prime sets",
              "Instructions at first; after question 2, one line per partition of 9 with its "
-             "number of prime sets. Clicking a line lists that partition's sets");
+             "number of prime sets. Clicking a line, or Ctrl+Return on the line that holds the "
+             "caret, lists that partition's sets");
     Describe(Memo3, "Prime sets of the clicked partition",
              "Up to 100 prime sets of the partition whose summary line was clicked, one set "
              "per line");
@@ -309,20 +384,26 @@ void TForm1::DescribeControls() {
 }
 
 bool TForm1::event(QEvent* Event) {
-    if (Event->type() == QEvent::WindowActivate) FormActivate();
-    return QWidget::event(Event);
-}
-
-bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-        // The press has already moved the caret to the clicked line.
-        if (Watched == Memo2->viewport())
-            Memo2Click();
-        else if (Watched == StaticText1)
-            StaticText1Click();
+    switch (Event->type()) {
+    case QEvent::WindowActivate:
+        FormActivate();
+        break;
+    case QEvent::ApplicationPaletteChange:
+        ApplyColours();
+        break;
+    case QEvent::Show:
+        if (!Placed) {
+            FitIntoScreen(DesignFrame);
+            // The window manager's frame is known once the window is mapped;
+            // where it differs from the designed one the window may stand out
+            // of the area, so it is placed again with the real frame.
+            QTimer::singleShot(300, this, [this] { FitIntoScreen(FrameMargins()); });
+        }
+        break;
+    default:
+        break;
     }
-    return QWidget::eventFilter(Watched, Event);
+    return QWidget::event(Event);
 }
 
 void TForm1::FormActivate() {
@@ -370,6 +451,9 @@ void TForm1::Part2BtnClick() {
                                               {QString::fromStdString(JoinParts(entry)), entry[0]}));
             total += entry[0];
         }
+        // The summary is read from its first line.
+        Memo2->moveCursor(QTextCursor::Start);
+        Memo2->verticalScrollBar()->setValue(Memo2->verticalScrollBar()->minimum());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (unique == total)
@@ -401,7 +485,9 @@ void TForm1::Memo2Click() {
     const auto index = static_cast<std::size_t>(line) + 1;
     if (index >= PartitionTable.size() ||
         QString::fromStdString(JoinParts(PartitionTable[index])) != inner) {
-        ShowMessage(this, FormatText(QString::fromUtf8(PartitionNotFoundMessage), {inner}));
+        // The bracketed text may be anything typed, of any length: it is
+        // shortened in the box where it would not fit the screen.
+        ShowMessage(this, QString::fromUtf8(PartitionNotFoundMessage), {inner});
         return;
     }
     Memo3->clear();
