@@ -303,7 +303,11 @@ void TForm1::BuildActions() {
     connect(ListLineAction, &QAction::triggered, this, &TForm1::Memo2Click);
 
     QuitAction = new QAction(this);
-    QuitAction->setShortcuts(QKeySequence::Quit);
+    // The platform's Quit keys, and Ctrl+Q where the platform has none (its
+    // Windows key scheme leaves Quit to the window manager's Alt+F4).
+    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!quit.contains(QKeySequence(Qt::CTRL | Qt::Key_Q))) quit << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QuitAction->setShortcuts(quit);
     QuitAction->setShortcutContext(Qt::WindowShortcut);
     addAction(QuitAction);
     connect(QuitAction, &QAction::triggered, this, &QWidget::close);

@@ -41,11 +41,29 @@ class TMessageBox : public QMessageBox {
         const QRect area = AvailableArea(this);
         const int widest = label->fontMetrics().boundingRect(area, Qt::AlignLeft, label->text()).width();
         if (widest + ChromeWidth > area.width()) return; // too wide: the stock wrapping stays
+        OneRowPerLine = true;
         label->setWordWrap(false);
         layout()->activate();
         const QSize wanted = layout()->totalMinimumSize().expandedTo(QSize(width(), 0));
         setFixedSize(wanted.boundedTo(area.size()));
+        // Placed before it had its size: centred on its owner again, inside the area.
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        QRect placed(QPoint(), size());
+        placed.moveCenter(owner != nullptr ? owner->frameGeometry().center() : area.center());
+        placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
+        placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
+        move(placed.topLeft());
     }
+
+    bool event(QEvent* Event) override {
+        // The stock box sizes itself again, wrapping, on each layout request;
+        // once its rows are set here the plain dialog's handling is enough.
+        if (OneRowPerLine && Event->type() == QEvent::LayoutRequest) return QDialog::event(Event);
+        return QMessageBox::event(Event);
+    }
+
+  private:
+    bool OneRowPerLine = false;
 
   public:
     static QRect AvailableArea(const QWidget* Near) {
