@@ -1,11 +1,12 @@
 // Fuzz target of the listing's line handling, through the window on Qt's
 // offscreen platform: any text in the summary area (or the summary with one
-// line replaced by any text), the caret put anywhere, then a left-button
-// release on the area as a click makes, on a window where Question 2 has not
-// run and on one where it has. The answer is checked against what the line
+// line replaced by any text), then a left click where the caret is put, or a
+// selection made anywhere and Ctrl+Return, on a window where Question 2 has
+// not run and on one where it has. The answer is checked against what the line
 // asks for: no "[" gives "No partition found on clicked line"; a bracketed text
 // that is not the line's table entry gives "Program error: Partition <text> not
-// found"; the entry's own text lists its sets, each of which must be a set of
+// found" (the text shortened in its middle by an ellipsis when it would not
+// fit the screen); the entry's own text lists its sets, each of which must be a set of
 // primes using the nine digits once in the entry's sizes, as many as Question 2
 // counted for the entry, up to 100.
 //
@@ -46,8 +47,8 @@ namespace {
 
 struct TWindows {
     std::unique_ptr<QApplication> Application;
-    std::unique_ptr<TForm1> Fresh;    // Question 2 never ran
-    std::unique_ptr<TForm1> Answered; // Question 2 ran once
+    std::unique_ptr<TShownWindow> Fresh;    // Question 2 never ran
+    std::unique_ptr<TShownWindow> Answered; // Question 2 ran once
     QString Instructions;             // Fresh's summary area at the start
     QString Summary;                  // Answered's summary area after Question 2
 };
@@ -113,22 +114,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     StartPrimes();
     StartSelection();
     StartPartitions();
-    Windows->Fresh = std::make_unique<TForm1>();
-    Windows->Answered = std::make_unique<TForm1>();
-    Windows->Fresh->show();
-    Windows->Answered->show();
-    Windows->Instructions = Windows->Fresh->Memo2->toPlainText();
-    const QString box = RunAndCloseBox([] { Windows->Answered->Part2BtnClick(); });
+    Windows->Fresh = std::make_unique<TShownWindow>();
+    Windows->Answered = std::make_unique<TShownWindow>();
+    if (!Windows->Fresh->Exposed || !Windows->Answered->Exposed) Fail("a window was not shown");
+    Windows->Instructions = (*Windows->Fresh)->Memo2->toPlainText();
+    const QString box = RunAndCloseBox([] { (*Windows->Answered)->Part2BtnClick(); });
     if (!box.contains(QStringLiteral("unique prime sets found"))) Fail("Question 2 did not answer", box);
-    Windows->Summary = Windows->Answered->Memo2->toPlainText();
+    Windows->Summary = (*Windows->Answered)->Memo2->toPlainText();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const auto flags = in.ConsumeIntegral<std::uint8_t>();
-    TForm1& form = (flags & 1) ? *Windows->Answered : *Windows->Fresh;
+    TForm1& form = (flags & 1) ? **Windows->Answered : **Windows->Fresh;
     const bool replaceOneLine = (flags & 2) != 0;
+    const bool byKeyboard = (flags & 4) != 0;
     const auto line = in.ConsumeIntegral<std::uint16_t>();
     const auto anchor = in.ConsumeIntegral<std::uint16_t>();
     const auto caret = in.ConsumeIntegral<std::uint16_t>();
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // stood with one line replaced by it.
     QPlainTextEdit* memo = form.Memo2;
     if (replaceOneLine) {
-        QStringList lines = (&form == Windows->Answered.get() ? Windows->Summary : Windows->Instructions)
+        QStringList lines = (&form == Windows->Answered->get() ? Windows->Summary : Windows->Instructions)
                                 .split(u'\n');
         lines[line % lines.size()] = text;
         memo->setPlainText(lines.join(u'\n'));
@@ -147,12 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int length = memo->document()->characterCount() - 1;
     QTextCursor cursor(memo->document());
-    cursor.setPosition(anchor % (length + 1));
-    cursor.setPosition(caret % (length + 1), QTextCursor::KeepAnchor);
+    if (byKeyboard) cursor.setPosition(anchor % (length + 1));
+    cursor.setPosition(caret % (length + 1), byKeyboard ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
     form.Memo3->setPlainText(QStringLiteral("before"));
 
-    // What the clicked line asks for.
+    // What the line asks for: the line of the selection's start for Ctrl+Return,
+    // the line clicked (where the caret stands) for a click.
     const int clicked = memo->document()->findBlock(cursor.selectionStart()).blockNumber();
     const QString lineText = memo->document()->findBlockByNumber(clicked).text();
     const qsizetype open = lineText.indexOf(u'[');
@@ -165,21 +168,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lists && !listed.insert(entry).second) return 0;
 
     const QString box = RunAndCloseBox([&] {
-        const QPointF where(2, 2);
-        QMouseEvent release(QEvent::MouseButtonRelease, where, memo->viewport()->mapToGlobal(where),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(memo->viewport(), &release);
+        if (byKeyboard) {
+            form.activateWindow();
+            if (!QTest::qWaitForWindowActive(&form)) Fail("the window did not become active");
+            memo->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(cursor).center());
+        }
     });
-    if (memo->textCursor().selectionStart() != cursor.selectionStart())
-        Fail("the click moved the caret");
+    if (byKeyboard && memo->textCursor().selectionStart() != cursor.selectionStart())
+        Fail("Ctrl+Return moved the caret");
+    if (!byKeyboard && memo->textCursor().blockNumber() != clicked) Fail("the click missed the caret's line");
+    if (memo->document()->characterCount() - 1 != length) Fail("the text changed");
 
     if (open < 0) {
         if (box != QStringLiteral("No partition found on clicked line")) Fail("a line without [ gave", box);
         if (LinesOf(form.Memo3) != QStringList{QStringLiteral("before")}) Fail("the listing changed");
     } else if (!lists) {
-        QString expected = QStringLiteral("Program error: Partition ") + inner + QStringLiteral(" not found");
-        expected.replace(u'\r', u'\n');
-        if (box != expected) Fail("a line without its entry gave", box);
+        const QString prefix = QStringLiteral("Program error: Partition ");
+        const QString suffix = QStringLiteral(" not found");
+        const bool shortened = box.startsWith(prefix) && box.endsWith(suffix) &&
+                               box.contains(QChar(0x2026)) && box.size() < prefix.size() + inner.size() + suffix.size() + 1;
+        if (box != prefix + inner + suffix && !shortened) Fail("a line without its entry gave", box);
         if (LinesOf(form.Memo3) != QStringList{QStringLiteral("before")}) Fail("the listing changed");
     } else {
         if (!box.isEmpty()) Fail("a summary line gave a box", box);

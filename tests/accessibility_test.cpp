@@ -7,6 +7,7 @@
 #include "WindowTestSupport.hpp"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -42,9 +43,7 @@ void Collect(QAccessibleInterface* root, QList<QAccessibleInterface*>& out) {
 class AccessibilityTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form = std::make_unique<TForm1>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(form.Exposed);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
@@ -58,7 +57,7 @@ class AccessibilityTest : public ::testing::Test {
         return nullptr;
     }
 
-    std::unique_ptr<TForm1> form;
+    TShownWindow form;
 };
 
 struct ControlCase {
@@ -166,13 +165,23 @@ TEST_F(AccessibilityTest, TheCreditLinkIsFollowedThroughItsPressAction) {
     // The strip takes no keyboard focus, so the Tab order stays the panel's.
     EXPECT_EQ(form->StaticText1->focusPolicy(), Qt::NoFocus);
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "Open");
+    const TUrlHandlerGuard browser("https", &recorder, "Open");
     QAccessibleInterface* iface = Found(form->StaticText1);
     ASSERT_NE(iface, nullptr);
     ASSERT_NE(iface->actionInterface(), nullptr);
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(recorder.Opened, QList<QUrl>{TForm1::CreditUrl});
+}
+
+TEST_F(AccessibilityTest, TheSummarySaysHowToListALineFromTheKeyboard) {
+    QAccessibleInterface* iface = Found(form->Memo2);
+    ASSERT_NE(iface, nullptr);
+    const QString description = iface->text(QAccessible::Description);
+    EXPECT_TRUE(description.contains("Ctrl+Return")) << description.toStdString();
+    // The shortcut named there is the one the area answers to.
+    ASSERT_NE(form->ListLineAction, nullptr);
+    EXPECT_TRUE(form->ListLineAction->shortcuts().contains(QKeySequence("Ctrl+Return")));
+    EXPECT_TRUE(form->Memo2->actions().contains(form->ListLineAction));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "WindowTestSupport.hpp"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <map>
 
 // Shows texts as text in failure messages.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -521,11 +524,22 @@ void ExpectInsideTheScreen(const BoxSeen& box, const char* which) {
 }
 
 TEST_F(Form1Test, MessageBoxesShowEachLineOnOneRowAndFitTheScreen) {
+    // Where the screen has room for a line (and a box's margins), it is one row.
+    const auto rowsWanted = [](const BoxSeen& box, int lines) {
+        const QFontMetrics metrics(QApplication::font("QMessageBox"));
+        int widest = 0;
+        for (const QString& line : box.Text.split(u'\n')) widest = qMax(widest, metrics.horizontalAdvance(line));
+        return widest + 100 <= box.Screen.width() ? lines : -1;
+    };
     const BoxSeen question1 = RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
-    EXPECT_EQ(Rows(question1), 3) << question1.TextHeight << " pixels high";
+    if (rowsWanted(question1, 3) > 0) {
+        EXPECT_EQ(Rows(question1), 3) << question1.TextHeight << " pixels high";
+    }
     ExpectInsideTheScreen(question1, "Question 1");
     const BoxSeen question2 = RunQuestion2();
-    EXPECT_EQ(Rows(question2), 2) << question2.TextHeight << " pixels high";
+    if (rowsWanted(question2, 2) > 0) {
+        EXPECT_EQ(Rows(question2), 2) << question2.TextHeight << " pixels high";
+    }
     ExpectInsideTheScreen(question2, "Question 2");
 
     // A bracketed text of 400 KB is shortened in its middle, on one row.
@@ -570,6 +584,105 @@ TEST_F(Form1Test, TheWindowLiesInTheScreenAndEveryControlCanBeScrolledTo) {
             << control->objectName().toStdString();
     }
     EXPECT_FALSE(form->StaticText1->visibleRegion().isEmpty());
+}
+
+
+// Relative luminance of an sRGB colour and the contrast of two, as the Web
+// Content Accessibility Guidelines define them.
+double RelativeLuminance(QRgb rgb) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+double Contrast(QRgb a, QRgb b) {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The background of a rendered text (its commonest colour) and its ink (the
+// colour that stands out most from it).
+struct Rendered {
+    QRgb Background = 0;
+    QRgb Ink = 0;
+    double Ratio() const { return Contrast(Background, Ink); }
+};
+Rendered Measure(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
+    Rendered measured;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) most = count, measured.Background = colour;
+    measured.Ink = measured.Background;
+    for (const auto& [colour, count] : counts)
+        if (Contrast(colour, measured.Background) > Contrast(measured.Ink, measured.Background))
+            measured.Ink = colour;
+    return measured;
+}
+
+// The first rows of a text area's text, without its frame and scroll bar.
+QImage TextRows(const QPlainTextEdit* memo, int rows) {
+    return memo->viewport()->grab(QRect(0, 0, memo->viewport()->width(),
+                                        rows * memo->fontMetrics().lineSpacing() + 4)).toImage();
+}
+
+TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalette) {
+    RunQuestion2();
+    ClickMemo2Line(25);
+    ASSERT_FALSE(LinesOf(form->Memo3).isEmpty());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark palette" : "default palette");
+        const TPaletteGuard palette(dark);
+        QCoreApplication::processEvents();
+        const std::pair<const char*, Rendered> texts[] = {
+            {"statement", Measure(TextRows(form->Memo1, 3))},
+            {"summary", Measure(TextRows(form->Memo2, 3))},
+            {"listing", Measure(TextRows(form->Memo3, 3))},
+            {"credit strip", Measure(form->grab(form->StaticText1->geometry()).toImage())},
+        };
+        for (const auto& [name, rendered] : texts)
+            EXPECT_GE(rendered.Ratio(), 4.5) << name << ": ink " << std::hex << rendered.Ink
+                                             << " on " << rendered.Background;
+        // The statement keeps its pale yellow, the strip its blue where blue reads.
+        EXPECT_EQ(QColor(texts[0].second.Background), QColor(255, 255, 220));
+        const QColor link(texts[3].second.Ink);
+        EXPECT_GT(link.blue(), link.red() + 20);
+        EXPECT_GT(link.blue(), link.green() + 20);
+        if (!dark) {
+            EXPECT_EQ(link, QColor(0, 0, 255));
+        }
+    }
+}
+
+TEST_F(Form1Test, ALongPastedLineWithoutSpacesIsLaidOutAndAnswersAClick) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QString pasted = QString(300000, u'7');
+    QGuiApplication::clipboard()->setText(pasted);
+    form->Memo2->setPlainText("before");
+    form->Memo2->moveCursor(QTextCursor::End);
+    form->Memo2->setFocus(Qt::OtherFocusReason);
+    QTest::keySequence(form->Memo2, QKeySequence::Paste);
+    ASSERT_EQ(LinesOf(form->Memo2), QStringList{"before" + pasted});
+    // Laid out over the full width of the area, row after row.
+    const QTextLayout* layout = form->Memo2->document()->firstBlock().layout();
+    ASSERT_GT(layout->lineCount(), 1000);
+    EXPECT_GT(layout->lineAt(1).textLength(), 10);
+    EXPECT_EQ(ClickMemo2Line(0).Text, "No partition found on clicked line");
+
+    // Once the long line is gone, lines wrap between words again.
+    const QString words = QString("prime sets ").repeated(20);
+    form->Memo2->setPlainText(words);
+    QCoreApplication::processEvents();
+    const QTextBlock block = form->Memo2->document()->firstBlock();
+    for (int row = 0; row + 1 < block.layout()->lineCount(); ++row) {
+        const QTextLine line = block.layout()->lineAt(row);
+        EXPECT_TRUE(words[line.textStart() + line.textLength() - 1].isSpace()) << "row " << row;
+    }
 }
 
 } // namespace
