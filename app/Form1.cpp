@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -244,7 +245,6 @@ void TForm1::BuildControls() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setMinimumSize(Scaled(1034), Scaled(588));
     PanelScroller->setWidget(Panel1);
     layout->addWidget(PanelScroller, 1);
 
@@ -279,6 +279,11 @@ void TForm1::BuildControls() {
     StaticText1->setFixedHeight(qMax(Scaled(23), StaticText1->sizeHint().height()));
     StaticText1->setToolTip(CreditUrl.toString());
     layout->addWidget(StaticText1);
+
+    // The panel scrolls only when the window cannot show its controls and the
+    // designed margin to their right and below.
+    Panel1->setMinimumSize(Panel1->childrenRect().bottomRight().x() + Scaled(16),
+                           Panel1->childrenRect().bottomRight().y() + Scaled(16));
 
     setTabOrder(Memo1, Part1Btn);
     setTabOrder(Part1Btn, Part2Btn);
@@ -356,6 +361,10 @@ void TForm1::FitIntoScreen(const QMargins& Frame) {
             frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - frame.height() + 1));
         } else {
             frame = area;
+            // At a fractional scale the frame's logical size is rounded; a
+            // pixel less keeps its device pixels inside the screen.
+            const qreal ratio = devicePixelRatioF();
+            if (ratio != std::floor(ratio)) frame.adjust(0, 0, -1, -1);
         }
     }
     resize(frame.marginsRemoved(Frame).size());

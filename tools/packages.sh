@@ -7,7 +7,7 @@ RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-c
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
-               clang libclang-rt-14-dev strace)
+               clang libclang-rt-14-dev strace xclip)
 
 ensure_packages() {
     local missing=() pkg

@@ -10,11 +10,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
 
 if [ -z "${QUENVARA_A11Y_INNER:-}" ]; then
-    exec env QUENVARA_A11Y_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
+    exec env QUENVARA_A11Y_INNER=1 dbus-run-session -- "$0" "$@"
 fi
 
 work=$(mktemp -d)
-trap 'kill "${app:-}" "${bus:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${app:-}" "${bus:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+source "$here/session.sh"
+# An X server of its own, on a display number it picks.
+start_xvfb 1280x800
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
 bus=$!
 sleep 0.5

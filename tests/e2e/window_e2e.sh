@@ -14,13 +14,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 # libraries' own are listed in the suppressions.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
 
-if [ -z "${QUENVARA_E2E_INNER:-}" ]; then
-    exec env QUENVARA_E2E_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
-
 work=$(mktemp -d)
-trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 source "$here/session.sh"
+# An X server of its own, on a display number it picks.
+start_xvfb 1280x800
 
 start_window_manager
 "$program" >"$work/out.log" 2>&1 &
