@@ -647,6 +647,9 @@ TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalet
         for (const auto& [name, rendered] : texts)
             EXPECT_GE(rendered.Ratio(), 4.5) << name << ": ink " << std::hex << rendered.Ink
                                              << " on " << rendered.Background;
+        // tools/scaled-screenshots.sh keeps the window as measured here.
+        const QString shots = qEnvironmentVariable("QUENVARA_SCREENSHOTS");
+        if (dark && !shots.isEmpty()) form->grab().save(shots + "/window-dark.png");
         // The statement keeps its pale yellow, the strip its blue where blue reads.
         EXPECT_EQ(QColor(texts[0].second.Background), QColor(255, 255, 220));
         const QColor link(texts[3].second.Ink);

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Screenshots of the main window at 100 %, 150 % and 200 % scale
-# (QT_SCALE_FACTOR), as on screens of rising density: builds the program, starts
-# it under Xvfb with a window manager at each scale and saves the window as
-# docs/window-scale-<percent>.png.
+# (QT_SCALE_FACTOR), as on screens of rising density, and one under a dark
+# palette: builds the program and its window tests, starts the program under
+# Xvfb with a window manager at each scale and saves the window as
+# docs/window-scale-<percent>.png; then runs the window's contrast test on Qt's
+# offscreen platform (a 1280 x 800 screen), which keeps the window as it
+# measured it under a dark Fusion palette in docs/window-dark.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${QUENVARA_SHOTS_INNER:-}" ]; then
     source tools/packages.sh
     ensure_packages "${TEST_PACKAGES[@]}"
-    cmake -S . -B build/screenshots -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVARA_BUILD_TESTS=OFF >/dev/null
-    cmake --build build/screenshots --target quenvara
+    cmake -S . -B build/screenshots -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build/screenshots --target quenvara form_test
     mkdir -p docs
     # A screen that holds the window at 200 % with its frame.
     exec env QUENVARA_SHOTS_INNER=1 xvfb-run -a -s "-screen 0 2200x1400x24" "$0" "$@"
@@ -18,16 +21,22 @@ fi
 program=$PWD/build/screenshots/app/quenvara
 openbox >/dev/null 2>&1 &
 wm=$!
-trap 'kill "${app:-}" "$wm" 2>/dev/null || true' EXIT
+trap 'kill "${app:-}" "$wm" 2>/dev/null || true; rm -f "${screen:-}"' EXIT
 sleep 0.5
 for scale in 1 1.5 2; do
     percent=$(awk -v s="$scale" 'BEGIN { printf "%d", s * 100 }')
     QT_SCALE_FACTOR=$scale "$program" >/dev/null 2>&1 &
     app=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quenvara$' | head -n 1)
-    sleep 1
+    sleep 1.5
     import -window "$window" "docs/window-scale-$percent.png"
     echo "docs/window-scale-$percent.png: $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p') device pixels"
     kill "$app"
     wait "$app" 2>/dev/null || true
 done
+
+screen=$(mktemp --suffix=.json)
+echo '{"screens":[{"name":"shot","x":0,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' >"$screen"
+QUENVARA_SCREENSHOTS=$PWD/docs QT_QPA_PLATFORM="offscreen:configfile=$screen" build/screenshots/tests/form_test \
+    --gtest_filter='Form1Test.EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalette' >/dev/null
+echo "docs/window-dark.png: the window under a dark Fusion palette"
