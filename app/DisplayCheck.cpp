@@ -38,8 +38,8 @@ void HoldOrExit(QtMsgType Type, const QMessageLogContext& Context, const QString
         Held->append({Type, QByteArray(Context.category), Text});
         return;
     }
-    const QString sentence = NoDisplaySentence(qEnvironmentVariable("DISPLAY"),
-                                               qEnvironmentVariable("QT_QPA_PLATFORM"), *ProgramName);
+    const QString sentence = NoDisplaySentence(
+        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"), *ProgramName);
     std::fprintf(stderr, "%s\n", qPrintable(sentence));
     std::fflush(stderr);
     std::_Exit(1);
@@ -51,7 +51,8 @@ QString NoDisplaySentence(const QString& Display, const QString& Platform, const
     const QString platform = RequestedPlatform(Platform);
     QString problem;
     if (!platform.isEmpty() && platform != u"xcb")
-        problem = QStringLiteral("the platform \"%1\" named by QT_QPA_PLATFORM is not available").arg(platform);
+        problem = QStringLiteral("the platform \"%1\" named by QT_QPA_PLATFORM is not available")
+                      .arg(platform);
     else if (Display.isEmpty())
         problem = QStringLiteral("DISPLAY is not set");
     else

@@ -21,11 +21,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QtMath>
-#include <QTextBlock>
-#include <QVBoxLayout>
 
 #include <chrono>
 #include <cmath>
@@ -36,7 +36,9 @@ namespace {
 // and Qt scales them to the screen itself.
 constexpr double DesignScale = 96.0 / 120.0;
 
-int Scaled(int designPixels) { return qRound(designPixels * DesignScale); }
+int Scaled(int designPixels) {
+    return qRound(designPixels * DesignScale);
+}
 
 QRect DesignRect(int left, int top, int width, int height) {
     return {Scaled(left), Scaled(top), Scaled(width), Scaled(height)};
@@ -110,14 +112,15 @@ const char* const PartitionNotFoundMessage = "Program error: Partition %s not fo
 
 template <std::size_t Count> QStringList ToLines(const char* const (&lines)[Count]) {
     QStringList list;
-    for (const char* line : lines) list << QString::fromUtf8(line);
+    for (const char* line : lines)
+        list << QString::fromUtf8(line);
     return list;
 }
 
 // A multi-line text area as the window uses them: editable, wrapping at its
 // width, Tab moving the focus on instead of being typed.
 TMemo* MakeMemo(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
-               Qt::ScrollBarPolicy vertical) {
+                Qt::ScrollBarPolicy vertical) {
     auto* memo = new TMemo(parent);
     memo->setObjectName(QString::fromUtf8(name));
     memo->setGeometry(geometry);
@@ -134,8 +137,8 @@ TMemo* MakeMemo(QWidget* parent, const char* name, const QRect& geometry, const 
 // areas; where the installed font runs wider than the one they were written
 // for, the font is made a little smaller rather than let a line wrap.
 void FitFontToLines(QPlainTextEdit* memo, const QStringList& lines) {
-    int room = memo->width() - 2 * memo->frameWidth() -
-               2 * qCeil(memo->document()->documentMargin()) - 2;
+    int room =
+        memo->width() - 2 * memo->frameWidth() - 2 * qCeil(memo->document()->documentMargin()) - 2;
     if (memo->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         room -= memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
     QFont font = memo->font();
@@ -143,7 +146,8 @@ void FitFontToLines(QPlainTextEdit* memo, const QStringList& lines) {
     auto widest = [&lines](const QFont& candidate) {
         const QFontMetricsF metrics(candidate);
         qreal width = 0;
-        for (const QString& line : lines) width = qMax(width, metrics.horizontalAdvance(line.trimmed()));
+        for (const QString& line : lines)
+            width = qMax(width, metrics.horizontalAdvance(line.trimmed()));
         return width;
     };
     while (widest(font) > room && font.pointSizeF() > smallest)
@@ -185,11 +189,13 @@ class TCreditStripAccessible : public QAccessibleWidget {
 QAccessibleInterface* MakeFormAccessible(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
-    if (className == QLatin1String("TForm1")) return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("TForm1"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
     if (qobject_cast<TForm1*>(widget->window()) == nullptr) return nullptr;
     if (className == QLatin1String("QFrame") && widget->objectName() == QLatin1String("Panel1"))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
-    if (className == QLatin1String("TLinkStrip") && widget->objectName() == QLatin1String("StaticText1"))
+    if (className == QLatin1String("TLinkStrip") &&
+        widget->objectName() == QLatin1String("StaticText1"))
         return new TCreditStripAccessible(widget);
     return nullptr;
 }
@@ -251,16 +257,18 @@ void TForm1::BuildControls() {
     const QFont arial17 = DesignFont(ArialFamilies, 17);
     const QFont sans20 = DesignFont(SansFamilies, 20);
 
-    Memo1 = MakeMemo(Panel1, "Memo1", DesignRect(23, 16, 336, 497), arial17, Qt::ScrollBarAlwaysOff);
+    Memo1 =
+        MakeMemo(Panel1, "Memo1", DesignRect(23, 16, 336, 497), arial17, Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(ToLines(PuzzleLines).join(u'\n'));
     FitFontToLines(Memo1, ToLines(PuzzleLines));
 
-    Part1Btn = MakeButton(Panel1, "Part1Btn", "Answer Question  1", DesignRect(376, 120, 185, 25),
-                          sans20);
-    Part2Btn = MakeButton(Panel1, "Part2Btn", "Answer Question 2", DesignRect(379, 199, 182, 31),
-                          sans20);
+    Part1Btn =
+        MakeButton(Panel1, "Part1Btn", "Answer Question  1", DesignRect(376, 120, 185, 25), sans20);
+    Part2Btn =
+        MakeButton(Panel1, "Part2Btn", "Answer Question 2", DesignRect(379, 199, 182, 31), sans20);
 
-    Memo2 = MakeMemo(Panel1, "Memo2", DesignRect(585, 17, 232, 496), arial17, Qt::ScrollBarAlwaysOn);
+    Memo2 =
+        MakeMemo(Panel1, "Memo2", DesignRect(585, 17, 232, 496), arial17, Qt::ScrollBarAlwaysOn);
     Memo2->setPlainText(ToLines(InstructionLines).join(u'\n'));
     FitFontToLines(Memo2, ToLines(InstructionLines));
     Memo3 = MakeMemo(Panel1, "Memo3", DesignRect(832, 16, 185, 489), font(), Qt::ScrollBarAlwaysOn);
@@ -300,8 +308,8 @@ void TForm1::BuildControls() {
 
 void TForm1::BuildActions() {
     ListLineAction = new QAction(QStringLiteral("List the prime sets of this line"), Memo2);
-    ListLineAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                  QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    ListLineAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     ListLineAction->setShortcutContext(Qt::WidgetShortcut);
     Memo2->addAction(ListLineAction);
     Memo2->AddContextAction(ListLineAction);
@@ -311,7 +319,8 @@ void TForm1::BuildActions() {
     // The platform's Quit keys, and Ctrl+Q where the platform has none (its
     // Windows key scheme leaves Quit to the window manager's Alt+F4).
     QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
-    if (!quit.contains(QKeySequence(Qt::CTRL | Qt::Key_Q))) quit << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    if (!quit.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+        quit << QKeySequence(Qt::CTRL | Qt::Key_Q);
     QuitAction->setShortcuts(quit);
     QuitAction->setShortcutContext(Qt::WindowShortcut);
     addAction(QuitAction);
@@ -340,8 +349,8 @@ QMargins TForm1::FrameMargins() const {
     const QRect frame = frameGeometry();
     const QRect client = geometry();
     if (!isVisible() || frame == client) return DesignFrame;
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
 
 void TForm1::FitIntoScreen(const QMargins& Frame) {
@@ -372,7 +381,8 @@ void TForm1::FitIntoScreen(const QMargins& Frame) {
 }
 
 void TForm1::DescribeControls() {
-    setAccessibleDescription(QStringLiteral("Two puzzles about the digits 1 to 9, answered by search"));
+    setAccessibleDescription(
+        QStringLiteral("Two puzzles about the digits 1 to 9, answered by search"));
     Describe(Panel1, "Puzzles",
              "The puzzle statement, the two answer buttons, the summary of prime sets and the "
              "list of one partition's prime sets");
@@ -460,8 +470,9 @@ void TForm1::Part2BtnClick() {
 
         for (std::size_t j = 1; j < PartitionTable.size(); ++j) {
             const TPartitionEntry& entry = PartitionTable[j];
-            Memo2->appendPlainText(FormatText(QString::fromUtf8(SummaryLine),
-                                              {QString::fromStdString(JoinParts(entry)), entry[0]}));
+            Memo2->appendPlainText(
+                FormatText(QString::fromUtf8(SummaryLine),
+                           {QString::fromStdString(JoinParts(entry)), entry[0]}));
             total += entry[0];
         }
         // The summary is read from its first line.
@@ -473,8 +484,8 @@ void TForm1::Part2BtnClick() {
         ShowMessage(this, FormatText(QString::fromUtf8(Question2Message),
                                      {double(unique), seconds, tally.Duplicates}));
     else
-        ShowMessage(this,
-                    FormatText(QString::fromUtf8(CountMismatchMessage), {double(total), double(unique)}));
+        ShowMessage(this, FormatText(QString::fromUtf8(CountMismatchMessage),
+                                     {double(total), double(unique)}));
 }
 
 std::int32_t TForm1::LineOfCaret(const QPlainTextEdit* Memo) {
@@ -522,5 +533,6 @@ void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32
     else
         MaxSets = static_cast<std::int32_t>(lines.size());
 
-    for (std::size_t i = before; i < lines.size(); ++i) AppendLine(Lines, lines[i]);
+    for (std::size_t i = before; i < lines.size(); ++i)
+        AppendLine(Lines, lines[i]);
 }

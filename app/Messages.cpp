@@ -39,7 +39,8 @@ class TMessageBox : public QMessageBox {
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         if (label == nullptr || layout() == nullptr) return;
         const QRect area = AvailableArea(this);
-        const int widest = label->fontMetrics().boundingRect(area, Qt::AlignLeft, label->text()).width();
+        const int widest =
+            label->fontMetrics().boundingRect(area, Qt::AlignLeft, label->text()).width();
         if (widest + ChromeWidth > area.width()) return; // too wide: the stock wrapping stays
         OneRowPerLine = true;
         label->setWordWrap(false);
@@ -173,7 +174,8 @@ QString FormatToFit(const QString& Format, std::initializer_list<QVariant> Args,
     const int share = (Room.width() - widestFrameRow) / strings;
     auto original = Args.begin();
     for (QVariant& arg : shortened) {
-        if (arg.typeId() == QMetaType::QString) arg = ElidedRow(original->toString(), Metrics, share);
+        if (arg.typeId() == QMetaType::QString)
+            arg = ElidedRow(original->toString(), Metrics, share);
         ++original;
     }
     return FormatArgs(Format, shortened);

@@ -46,8 +46,12 @@ TForm1* Form = nullptr;
 // does unless told otherwise.
 QPlainTextEdit* Stock = nullptr;
 
-TForm1& Window() { return *Form; }
-QPlainTextEdit& StockArea() { return *Stock; }
+TForm1& Window() {
+    return *Form;
+}
+QPlainTextEdit& StockArea() {
+    return *Stock;
+}
 
 void MakeWindows() {
     Form = new TForm1;
@@ -60,7 +64,9 @@ void MakeWindows() {
     QCoreApplication::processEvents();
 }
 
-QString OneLine(qsizetype bytes) { return QString(bytes, u'7'); }
+QString OneLine(qsizetype bytes) {
+    return QString(bytes, u'7');
+}
 
 QString ManyLines(qsizetype bytes) {
     const QString line = QStringLiteral("[1,2,2,2,2] has 8 prime sets 12\n");
@@ -86,17 +92,40 @@ void PasteInto(benchmark::State& State, QPlainTextEdit& Area, const QString& Tex
     QGuiApplication::clipboard()->clear();
 }
 
-void BM_PasteOneLine(benchmark::State& State) { PasteInto(State, *Window().Memo2, OneLine(State.range(0))); }
-BENCHMARK(BM_PasteOneLine)->Name("Paste/OneLine")->Arg(100 << 10)->Arg(400 << 10)->Arg(1 << 20)->Arg(5 << 20)
-    ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_PasteOneLine(benchmark::State& State) {
+    PasteInto(State, *Window().Memo2, OneLine(State.range(0)));
+}
+BENCHMARK(BM_PasteOneLine)
+    ->Name("Paste/OneLine")
+    ->Arg(100 << 10)
+    ->Arg(400 << 10)
+    ->Arg(1 << 20)
+    ->Arg(5 << 20)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_PasteOneLineStock(benchmark::State& State) { PasteInto(State, StockArea(), OneLine(State.range(0))); }
-BENCHMARK(BM_PasteOneLineStock)->Name("Paste/OneLine/StockWrap")->Arg(100 << 10)->Arg(200 << 10)
-    ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_PasteOneLineStock(benchmark::State& State) {
+    PasteInto(State, StockArea(), OneLine(State.range(0)));
+}
+BENCHMARK(BM_PasteOneLineStock)
+    ->Name("Paste/OneLine/StockWrap")
+    ->Arg(100 << 10)
+    ->Arg(200 << 10)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_PasteManyLines(benchmark::State& State) { PasteInto(State, *Window().Memo2, ManyLines(State.range(0))); }
-BENCHMARK(BM_PasteManyLines)->Name("Paste/ManyLines")->Arg(1 << 20)->Arg(5 << 20)
-    ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_PasteManyLines(benchmark::State& State) {
+    PasteInto(State, *Window().Memo2, ManyLines(State.range(0)));
+}
+BENCHMARK(BM_PasteManyLines)
+    ->Name("Paste/ManyLines")
+    ->Arg(1 << 20)
+    ->Arg(5 << 20)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A click's handler on a 5 MB line without a "[": its message box, closed as
 // soon as it shows.
@@ -111,11 +140,16 @@ void BM_ClickOnALongLine(benchmark::State& State) {
             box->button(QMessageBox::Ok)->click();
     });
     close.start();
-    for (auto _ : State) form.Memo2Click();
+    for (auto _ : State)
+        form.Memo2Click();
     close.stop();
     form.Memo2->clear();
 }
-BENCHMARK(BM_ClickOnALongLine)->Name("Click/LineOf5MB")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickOnALongLine)
+    ->Name("Click/LineOf5MB")
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -43,7 +43,8 @@ class TShownWindow {
 // The handler for a URL scheme (a stand-in for the browser) while it lives.
 class TUrlHandlerGuard {
   public:
-    TUrlHandlerGuard(const QString& scheme, QObject* receiver, const char* method) : Scheme(scheme) {
+    TUrlHandlerGuard(const QString& scheme, QObject* receiver, const char* method)
+        : Scheme(scheme) {
         QDesktopServices::setUrlHandler(Scheme, receiver, method);
     }
     ~TUrlHandlerGuard() { QDesktopServices::unsetUrlHandler(Scheme); }

@@ -73,9 +73,9 @@ TEST_F(AccessibilityTest, EveryControlIsReachedFromTheWindowWithRoleNameAndDescr
     EXPECT_FALSE(window->text(QAccessible::Description).isEmpty());
 
     const ControlCase cases[] = {
-        {"Panel1", QAccessible::Grouping},          {"Memo1", QAccessible::EditableText},
-        {"Part1Btn", QAccessible::Button},      {"Part2Btn", QAccessible::Button},
-        {"Memo2", QAccessible::EditableText},   {"Memo3", QAccessible::EditableText},
+        {"Panel1", QAccessible::Grouping},    {"Memo1", QAccessible::EditableText},
+        {"Part1Btn", QAccessible::Button},    {"Part2Btn", QAccessible::Button},
+        {"Memo2", QAccessible::EditableText}, {"Memo3", QAccessible::EditableText},
         {"StaticText1", QAccessible::Link},
     };
     std::set<QString> names;
@@ -91,7 +91,8 @@ TEST_F(AccessibilityTest, EveryControlIsReachedFromTheWindowWithRoleNameAndDescr
         EXPECT_FALSE(name.trimmed().isEmpty());
         // A description says more than the name does.
         EXPECT_GT(description.size(), name.size() + 10) << description.toStdString();
-        EXPECT_TRUE(names.insert(name).second) << "two controls are both called " << name.toStdString();
+        EXPECT_TRUE(names.insert(name).second)
+            << "two controls are both called " << name.toStdString();
         EXPECT_FALSE(iface->state().invisible);
     }
 }
@@ -106,7 +107,8 @@ TEST_F(AccessibilityTest, EachButtonSaysWhichQuestionItAnswers) {
         EXPECT_TRUE(iface->text(QAccessible::Description).contains(question, Qt::CaseInsensitive));
         EXPECT_TRUE(iface->state().focusable);
         ASSERT_NE(iface->actionInterface(), nullptr);
-        EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_TRUE(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
     }
 }
 
@@ -131,7 +133,8 @@ struct KeyCase {
 };
 
 TEST_F(AccessibilityTest, TheFocusedFirstButtonAnswersOnSpaceReturnAndEnter) {
-    const KeyCase keys[] = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    const KeyCase keys[] = {
+        {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
     for (const KeyCase& key : keys) {
         SCOPED_TRACE(key.Name);
         // The closed box gives the activation back to the window first.

@@ -12,12 +12,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -31,7 +31,9 @@
 #include <map>
 
 // Shows texts as text in failure messages.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 void PrintTo(const QStringList& list, std::ostream* out) {
     *out << '{' << list.join("|").toStdString() << '}';
 }
@@ -41,7 +43,8 @@ namespace {
 // 44680 -> "44,680", written out digit by digit.
 QString WithCommas(std::int64_t value) {
     QString digits = QString::number(value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
     return digits;
 }
 
@@ -69,8 +72,8 @@ class Form1Test : public ::testing::Test {
             memo->setTextCursor(target);
             where = memo->cursorRect(target).center() + QPoint(2, 0);
         }
-        const BoxSeen seen = RunAndReadBox(
-            [&] { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, where); });
+        const BoxSeen seen =
+            RunAndReadBox([&] { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, where); });
         EXPECT_EQ(TForm1::LineOfCaret(memo), line) << "the click missed its line";
         return seen;
     }
@@ -90,8 +93,8 @@ class Form1Test : public ::testing::Test {
 TEST_F(Form1Test, ShowsThePuzzleAndInstructionsInNamedControls) {
     EXPECT_EQ(form->windowTitle(), "Quenvara");
     const std::vector<std::pair<QWidget*, const char*>> named{
-        {form->Panel1, "Panel1"}, {form->Memo1, "Memo1"},       {form->Part1Btn, "Part1Btn"},
-        {form->Part2Btn, "Part2Btn"}, {form->Memo2, "Memo2"}, {form->Memo3, "Memo3"},
+        {form->Panel1, "Panel1"},          {form->Memo1, "Memo1"}, {form->Part1Btn, "Part1Btn"},
+        {form->Part2Btn, "Part2Btn"},      {form->Memo2, "Memo2"}, {form->Memo3, "Memo3"},
         {form->StaticText1, "StaticText1"}};
     for (const auto& [widget, name] : named) {
         ASSERT_NE(widget, nullptr) << name;
@@ -158,11 +161,12 @@ TEST_F(Form1Test, ControlsAreNotClippedAndDoNotOverlap) {
 TEST_F(Form1Test, Question1SaysNoneAndEmptiesTheSummaryOnly) {
     form->Memo3->setPlainText("kept");
     const BoxSeen box = RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
-    EXPECT_EQ(box.Text,
-              "There are 0 primes containing exactly one occurrence of the digits 1 through 9.\n"
-              "No matter how they are arranged, the sum of digits 1 though 9 is 45, a multiple "
-              "of 3.\n"
-              "Any number whose digits sum to a multiple of 3 is divisible by 3. i.e. is not prime");
+    EXPECT_EQ(
+        box.Text,
+        "There are 0 primes containing exactly one occurrence of the digits 1 through 9.\n"
+        "No matter how they are arranged, the sum of digits 1 though 9 is 45, a multiple "
+        "of 3.\n"
+        "Any number whose digits sum to a multiple of 3 is divisible by 3. i.e. is not prime");
     EXPECT_TRUE(LinesOf(form->Memo2).isEmpty());
     EXPECT_EQ(LinesOf(form->Memo3), QStringList{"kept"});
     EXPECT_EQ(RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); }).Text,
@@ -232,7 +236,8 @@ TEST_F(Form1Test, Question1AfterQuestion2EmptiesTheSummaryAndKeepsTheListing) {
 
 QStringList ToQt(const std::vector<std::string>& keys) {
     QStringList list;
-    for (const std::string& key : keys) list << QString::fromStdString(key);
+    for (const std::string& key : keys)
+        list << QString::fromStdString(key);
     return list;
 }
 
@@ -263,7 +268,8 @@ TEST_F(Form1Test, APartitionWithManySetsListsExactlyAHundred) {
     ASSERT_GE(line, 0);
     ClickMemo2Line(line);
     const TPartitionEntry& entry = form->PartitionTable[std::size_t(line) + 1];
-    EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({entry.begin() + 1, entry.end()}, 100)));
+    EXPECT_EQ(LinesOf(form->Memo3),
+              ToQt(reference::FirstSets({entry.begin() + 1, entry.end()}, 100)));
     EXPECT_EQ(LinesOf(form->Memo3).size(), 100);
 }
 
@@ -318,7 +324,8 @@ TEST_F(Form1Test, ListingAnIndexWithoutAnEntryAddsNothing) {
         EXPECT_EQ(max, 2) << "index " << index;
         EXPECT_EQ(LinesOf(form->Memo3), kept) << "index " << index;
     };
-    for (std::int32_t index : {1, 30, 0, -1}) list(index); // before any run
+    for (std::int32_t index : {1, 30, 0, -1})
+        list(index); // before any run
     RunQuestion2();
     ASSERT_EQ(form->PartitionTable.size(), 31u);
     for (std::int32_t index : {0, -1, 31, 32, std::numeric_limits<std::int32_t>::max(),
@@ -329,8 +336,10 @@ TEST_F(Form1Test, ListingAnIndexWithoutAnEntryAddsNothing) {
 TEST_F(Form1Test, CaretLineCountsParagraphsNotWrappedRows) {
     const QString longLine = QString("[1,8] ") + QString("wrapped ").repeated(40);
     form->Memo2->setPlainText(longLine + "\nsecond");
-    ASSERT_GT(form->Memo2->document()->documentLayout()->blockBoundingRect(
-                  form->Memo2->document()->firstBlock()).height(),
+    ASSERT_GT(form->Memo2->document()
+                  ->documentLayout()
+                  ->blockBoundingRect(form->Memo2->document()->firstBlock())
+                  .height(),
               3 * form->Memo2->fontMetrics().height());
     QTextCursor cursor(form->Memo2->document()->findBlockByNumber(1));
     form->Memo2->setTextCursor(cursor);
@@ -361,7 +370,6 @@ TEST(MessagesTest, FormatsTheProgramsDirectives) {
     EXPECT_EQ(FormatText("%.0n in %.1f", {44680.0, 1.26}), "44.680 in 1,3");
 }
 
-
 // Where logical line Line of a text area starts on screen, a little inside
 // its first character.
 QPoint LineStart(const QPlainTextEdit* memo, int line) {
@@ -372,22 +380,25 @@ QPoint LineStart(const QPlainTextEdit* memo, int line) {
 // Drags with the left button from one point of a widget to another.
 void Drag(QWidget* widget, QPoint from, QPoint to) {
     QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 4; ++step) QTest::mouseMove(widget, from + (to - from) * step / 4);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(widget, from + (to - from) * step / 4);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
 TEST_F(Form1Test, ADragSelectsWithoutListingAndAClickInsideTheSelectionListsTheClickedLine) {
     QWidget* viewport = form->Memo2->viewport();
     // Selecting the instructions to copy them shows no message.
-    const BoxSeen onInstructions = RunAndReadBox(
-        [&] { Drag(viewport, LineStart(form->Memo2, 7), LineStart(form->Memo2, 9) + QPoint(60, 0)); });
+    const BoxSeen onInstructions = RunAndReadBox([&] {
+        Drag(viewport, LineStart(form->Memo2, 7), LineStart(form->Memo2, 9) + QPoint(60, 0));
+    });
     EXPECT_EQ(onInstructions.Boxes, 0) << onInstructions.Text.toStdString();
     EXPECT_TRUE(form->Memo2->textCursor().hasSelection());
 
     RunQuestion2();
     form->Memo3->setPlainText("kept");
-    const BoxSeen onSummary = RunAndReadBox(
-        [&] { Drag(viewport, LineStart(form->Memo2, 2), LineStart(form->Memo2, 6) + QPoint(40, 0)); });
+    const BoxSeen onSummary = RunAndReadBox([&] {
+        Drag(viewport, LineStart(form->Memo2, 2), LineStart(form->Memo2, 6) + QPoint(40, 0));
+    });
     EXPECT_EQ(onSummary.Boxes, 0) << onSummary.Text.toStdString();
     const QTextCursor selection = form->Memo2->textCursor();
     ASSERT_TRUE(selection.hasSelection());
@@ -396,8 +407,9 @@ TEST_F(Form1Test, ADragSelectsWithoutListingAndAClickInsideTheSelectionListsTheC
     EXPECT_EQ(LinesOf(form->Memo3), QStringList{"kept"}) << "a drag replaced the listing";
 
     // A click inside the selection lists the line clicked, not the selection's first.
-    const BoxSeen click = RunAndReadBox(
-        [&] { QTest::mouseClick(viewport, Qt::LeftButton, {}, LineStart(form->Memo2, 4) + QPoint(20, 0)); });
+    const BoxSeen click = RunAndReadBox([&] {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, LineStart(form->Memo2, 4) + QPoint(20, 0));
+    });
     EXPECT_EQ(click.Boxes, 0) << click.Text.toStdString();
     const TPartitionEntry& entry = form->PartitionTable[5];
     ASSERT_EQ(JoinParts(entry), "3,6");
@@ -443,7 +455,8 @@ class Form1KeyboardTest : public Form1Test {
 TEST_F(Form1KeyboardTest, CtrlReturnListsTheCaretsLineAsAClickWouldAndInsertsNothing) {
     CaretOn(8);
     const QStringList instructions = LinesOf(form->Memo2);
-    const BoxSeen none = RunAndReadBox([&] { QTest::keyClick(form->Memo2, Qt::Key_Return, Qt::ControlModifier); });
+    const BoxSeen none =
+        RunAndReadBox([&] { QTest::keyClick(form->Memo2, Qt::Key_Return, Qt::ControlModifier); });
     EXPECT_EQ(none.Text, "No partition found on clicked line");
     EXPECT_EQ(LinesOf(form->Memo2), instructions);
 
@@ -451,7 +464,8 @@ TEST_F(Form1KeyboardTest, CtrlReturnListsTheCaretsLineAsAClickWouldAndInsertsNot
     Activate();
     CaretOn(25);
     const QStringList summary = LinesOf(form->Memo2);
-    const BoxSeen listed = RunAndReadBox([&] { QTest::keyClick(form->Memo2, Qt::Key_Return, Qt::ControlModifier); });
+    const BoxSeen listed =
+        RunAndReadBox([&] { QTest::keyClick(form->Memo2, Qt::Key_Return, Qt::ControlModifier); });
     EXPECT_EQ(listed.Boxes, 0) << listed.Text.toStdString();
     EXPECT_EQ(LinesOf(form->Memo2), summary);
     EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({1, 2, 2, 2, 2}, 100)));
@@ -519,8 +533,11 @@ int Rows(const BoxSeen& box) {
 }
 
 void ExpectInsideTheScreen(const BoxSeen& box, const char* which) {
-    EXPECT_TRUE(box.Screen.contains(box.Frame)) << which << ": " << box.Frame.x() << "," << box.Frame.y() << " " << box.Frame.width() << "x" << box.Frame.height();
-    EXPECT_TRUE(box.Screen.contains(box.OkButton)) << which << ": " << box.OkButton.x() << "," << box.OkButton.y();
+    EXPECT_TRUE(box.Screen.contains(box.Frame))
+        << which << ": " << box.Frame.x() << "," << box.Frame.y() << " " << box.Frame.width() << "x"
+        << box.Frame.height();
+    EXPECT_TRUE(box.Screen.contains(box.OkButton))
+        << which << ": " << box.OkButton.x() << "," << box.OkButton.y();
 }
 
 TEST_F(Form1Test, MessageBoxesShowEachLineOnOneRowAndFitTheScreen) {
@@ -528,10 +545,12 @@ TEST_F(Form1Test, MessageBoxesShowEachLineOnOneRowAndFitTheScreen) {
     const auto rowsWanted = [](const BoxSeen& box, int lines) {
         const QFontMetrics metrics(QApplication::font("QMessageBox"));
         int widest = 0;
-        for (const QString& line : box.Text.split(u'\n')) widest = qMax(widest, metrics.horizontalAdvance(line));
+        for (const QString& line : box.Text.split(u'\n'))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
         return widest + 100 <= box.Screen.width() ? lines : -1;
     };
-    const BoxSeen question1 = RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
+    const BoxSeen question1 =
+        RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
     if (rowsWanted(question1, 3) > 0) {
         EXPECT_EQ(Rows(question1), 3) << question1.TextHeight << " pixels high";
     }
@@ -546,7 +565,8 @@ TEST_F(Form1Test, MessageBoxesShowEachLineOnOneRowAndFitTheScreen) {
     const QString typed = QString(200000, u'7') + QString(200000, u'3');
     form->Memo2->setPlainText("[" + typed + "] typed");
     const BoxSeen wide = ClickMemo2Line(0);
-    EXPECT_TRUE(wide.Text.startsWith("Program error: Partition 777")) << wide.Text.left(40).toStdString();
+    EXPECT_TRUE(wide.Text.startsWith("Program error: Partition 777"))
+        << wide.Text.left(40).toStdString();
     EXPECT_TRUE(wide.Text.endsWith("333 not found")) << wide.Text.right(40).toStdString();
     EXPECT_TRUE(wide.Text.contains(QChar(0x2026)));
     EXPECT_LT(wide.Text.size(), 1000);
@@ -556,7 +576,8 @@ TEST_F(Form1Test, MessageBoxesShowEachLineOnOneRowAndFitTheScreen) {
     // Thousands of line breaks inside the brackets do not make a box taller than the screen.
     form->Memo2->setPlainText("[" + (QString("1") + QChar::LineSeparator).repeated(3000) + "]");
     const BoxSeen tall = ClickMemo2Line(0);
-    EXPECT_TRUE(tall.Text.startsWith("Program error: Partition 1")) << tall.Text.left(40).toStdString();
+    EXPECT_TRUE(tall.Text.startsWith("Program error: Partition 1"))
+        << tall.Text.left(40).toStdString();
     ExpectInsideTheScreen(tall, "3000 line breaks");
 
     // A text that fits is shown whole.
@@ -572,20 +593,22 @@ TEST_F(Form1Test, TheWindowLiesInTheScreenAndEveryControlCanBeScrolledTo) {
     // The panel keeps its designed size; the area around it scrolls.
     EXPECT_GE(form->Panel1->width(), form->Panel1->minimumWidth());
     EXPECT_GE(form->Panel1->height(), form->Panel1->minimumHeight());
-    for (QWidget* control : std::initializer_list<QWidget*>{form->Memo1, form->Part1Btn, form->Part2Btn,
-                                                            form->Memo2, form->Memo3}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form->Memo1, form->Part1Btn, form->Part2Btn, form->Memo2, form->Memo3}) {
         const QPoint centre = control->geometry().center();
-        form->PanelScroller->ensureVisible(centre.x(), centre.y(), control->width() / 2, control->height() / 2);
+        form->PanelScroller->ensureVisible(centre.x(), centre.y(), control->width() / 2,
+                                           control->height() / 2);
         QCoreApplication::processEvents();
         const QRect shown = control->visibleRegion().boundingRect();
-        EXPECT_GE(shown.width(), qMin(control->width(), form->PanelScroller->viewport()->width()) - 1)
+        EXPECT_GE(shown.width(),
+                  qMin(control->width(), form->PanelScroller->viewport()->width()) - 1)
             << control->objectName().toStdString();
-        EXPECT_GE(shown.height(), qMin(control->height(), form->PanelScroller->viewport()->height()) - 1)
+        EXPECT_GE(shown.height(),
+                  qMin(control->height(), form->PanelScroller->viewport()->height()) - 1)
             << control->objectName().toStdString();
     }
     EXPECT_FALSE(form->StaticText1->visibleRegion().isEmpty());
 }
-
 
 // Relative luminance of an sRGB colour and the contrast of two, as the Web
 // Content Accessibility Guidelines define them.
@@ -594,7 +617,8 @@ double RelativeLuminance(QRgb rgb) {
         const double c = value / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
 }
 double Contrast(QRgb a, QRgb b) {
     const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
@@ -612,11 +636,15 @@ Rendered Measure(const QImage& picture) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     std::map<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
     Rendered measured;
     int most = 0;
     for (const auto& [colour, count] : counts)
-        if (count > most) most = count, measured.Background = colour;
+        if (count > most) {
+            most = count;
+            measured.Background = colour;
+        }
     measured.Ink = measured.Background;
     for (const auto& [colour, count] : counts)
         if (Contrast(colour, measured.Background) > Contrast(measured.Ink, measured.Background))
@@ -626,8 +654,9 @@ Rendered Measure(const QImage& picture) {
 
 // The first rows of a text area's text, without its frame and scroll bar.
 QImage TextRows(const QPlainTextEdit* memo, int rows) {
-    return memo->viewport()->grab(QRect(0, 0, memo->viewport()->width(),
-                                        rows * memo->fontMetrics().lineSpacing() + 4)).toImage();
+    return memo->viewport()
+        ->grab(QRect(0, 0, memo->viewport()->width(), rows * memo->fontMetrics().lineSpacing() + 4))
+        .toImage();
 }
 
 TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalette) {
@@ -645,8 +674,8 @@ TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalet
             {"credit strip", Measure(form->grab(form->StaticText1->geometry()).toImage())},
         };
         for (const auto& [name, rendered] : texts)
-            EXPECT_GE(rendered.Ratio(), 4.5) << name << ": ink " << std::hex << rendered.Ink
-                                             << " on " << rendered.Background;
+            EXPECT_GE(rendered.Ratio(), 4.5)
+                << name << ": ink " << std::hex << rendered.Ink << " on " << rendered.Background;
         // tools/scaled-screenshots.sh keeps the window as measured here.
         const QString shots = qEnvironmentVariable("QUENVARA_SCREENSHOTS");
         if (dark && !shots.isEmpty()) form->grab().save(shots + "/window-dark.png");
