@@ -417,10 +417,12 @@ bool TForm1::event(QEvent* Event) {
     case QEvent::Show:
         if (!Placed) {
             FitIntoScreen(DesignFrame);
-            // The window manager's frame is known once the window is mapped;
-            // where it differs from the designed one the window may stand out
-            // of the area, so it is placed again with the real frame.
-            QTimer::singleShot(300, this, [this] { FitIntoScreen(FrameMargins()); });
+            // The window manager's frame is known once the window is mapped
+            // (soon, or later on a busy desktop); where it differs from the
+            // designed one the window may stand out of the area, so it is
+            // placed again with the real frame.
+            for (const int ms : {300, 1500})
+                QTimer::singleShot(ms, this, [this] { FitIntoScreen(FrameMargins()); });
         }
         break;
     default:

@@ -38,7 +38,7 @@ check_screen() {
     app=$!
     find_main_window 60
     # The window is placed again once the window manager's frame is known.
-    sleep 1.5
+    sleep 2
     local left top width height client_w client_h
     read -r left top width height client_w client_h <<<"$(frame_of "$main")"
     echo "$screen at $scale: frame ${width}x${height} at $left,$top"
