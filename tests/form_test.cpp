@@ -590,6 +590,22 @@ TEST_F(Form1Test, TheWindowLiesInTheScreenAndEveryControlCanBeScrolledTo) {
     EXPECT_TRUE(area.contains(form->frameGeometry()))
         << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " on "
         << area.width() << "x" << area.height();
+    // At its designed place and size (827 x 489 at 254, 140, in a frame of
+    // 3, 23, 3 and 6 pixels) where that fits; else moved in at that size where
+    // the size fits; else over the whole area.
+    const QMargins frame(3, 23, 3, 6);
+    const QRect designed(QPoint(254, 140), QSize(827, 489).grownBy(frame));
+    const QRect client = form->geometry();
+    if (area.contains(designed)) {
+        EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(254, 140));
+        EXPECT_EQ(client.size(), QSize(827, 489));
+    } else if (designed.width() <= area.width() && designed.height() <= area.height()) {
+        EXPECT_EQ(client.size(), QSize(827, 489));
+    } else {
+        // Within a pixel of rounding at a fractional scale.
+        EXPECT_GE(client.width(), area.width() - frame.left() - frame.right() - 1);
+        EXPECT_GE(client.height(), area.height() - frame.top() - frame.bottom() - 1);
+    }
     // The panel keeps its designed size; the area around it scrolls.
     EXPECT_GE(form->Panel1->width(), form->Panel1->minimumWidth());
     EXPECT_GE(form->Panel1->height(), form->Panel1->minimumHeight());
