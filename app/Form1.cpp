@@ -2,26 +2,33 @@
 #include "Form1.hpp"
 
 #include "BusyCursor.hpp"
+#include "Contrast.hpp"
 #include "IntPartition.hpp"
+#include "LinkStrip.hpp"
+#include "Memo.hpp"
 #include "Messages.hpp"
 #include "Primes.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QtMath>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <QtMath>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -29,7 +36,9 @@ namespace {
 // and Qt scales them to the screen itself.
 constexpr double DesignScale = 96.0 / 120.0;
 
-int Scaled(int designPixels) { return qRound(designPixels * DesignScale); }
+int Scaled(int designPixels) {
+    return qRound(designPixels * DesignScale);
+}
 
 QRect DesignRect(int left, int top, int width, int height) {
     return {Scaled(left), Scaled(top), Scaled(width), Scaled(height)};
@@ -103,20 +112,20 @@ const char* const PartitionNotFoundMessage = "Program error: Partition %s not fo
 
 template <std::size_t Count> QStringList ToLines(const char* const (&lines)[Count]) {
     QStringList list;
-    for (const char* line : lines) list << QString::fromUtf8(line);
+    for (const char* line : lines)
+        list << QString::fromUtf8(line);
     return list;
 }
 
 // A multi-line text area as the window uses them: editable, wrapping at its
 // width, Tab moving the focus on instead of being typed.
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QRect& geometry,
-                         const QFont& font, Qt::ScrollBarPolicy vertical) {
-    auto* memo = new QPlainTextEdit(parent);
+TMemo* MakeMemo(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
+                Qt::ScrollBarPolicy vertical) {
+    auto* memo = new TMemo(parent);
     memo->setObjectName(QString::fromUtf8(name));
     memo->setGeometry(geometry);
     memo->setFont(font);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memo->setTabChangesFocus(true);
     memo->setVerticalScrollBarPolicy(vertical);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -128,8 +137,8 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QRect& geometr
 // areas; where the installed font runs wider than the one they were written
 // for, the font is made a little smaller rather than let a line wrap.
 void FitFontToLines(QPlainTextEdit* memo, const QStringList& lines) {
-    int room = memo->width() - 2 * memo->frameWidth() -
-               2 * qCeil(memo->document()->documentMargin()) - 2;
+    int room =
+        memo->width() - 2 * memo->frameWidth() - 2 * qCeil(memo->document()->documentMargin()) - 2;
     if (memo->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         room -= memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
     QFont font = memo->font();
@@ -137,7 +146,8 @@ void FitFontToLines(QPlainTextEdit* memo, const QStringList& lines) {
     auto widest = [&lines](const QFont& candidate) {
         const QFontMetricsF metrics(candidate);
         qreal width = 0;
-        for (const QString& line : lines) width = qMax(width, metrics.horizontalAdvance(line.trimmed()));
+        for (const QString& line : lines)
+            width = qMax(width, metrics.horizontalAdvance(line.trimmed()));
         return width;
     };
     while (widest(font) > room && font.pointSizeF() > smallest)
@@ -169,7 +179,7 @@ class TCreditStripAccessible : public QAccessibleWidget {
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& actionName) override {
         if (actionName == pressAction())
-            if (auto* form = qobject_cast<TForm1*>(widget()->parentWidget())) form->StaticText1Click();
+            if (auto* form = qobject_cast<TForm1*>(widget()->window())) form->StaticText1Click();
     }
 };
 
@@ -179,11 +189,13 @@ class TCreditStripAccessible : public QAccessibleWidget {
 QAccessibleInterface* MakeFormAccessible(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
-    if (className == QLatin1String("TForm1")) return new QAccessibleWidget(widget, QAccessible::Window);
-    if (qobject_cast<TForm1*>(widget->parentWidget()) == nullptr) return nullptr;
+    if (className == QLatin1String("TForm1"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (qobject_cast<TForm1*>(widget->window()) == nullptr) return nullptr;
     if (className == QLatin1String("QFrame") && widget->objectName() == QLatin1String("Panel1"))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
-    if (className == QLatin1String("QLabel") && widget->objectName() == QLatin1String("StaticText1"))
+    if (className == QLatin1String("TLinkStrip") &&
+        widget->objectName() == QLatin1String("StaticText1"))
         return new TCreditStripAccessible(widget);
     return nullptr;
 }
@@ -198,6 +210,11 @@ void Describe(QWidget* control, const char* name, const char* description) {
 void AppendLine(QPlainTextEdit* memo, const std::string& line) {
     memo->appendPlainText(QString::fromStdString(line));
 }
+
+// The designed frame: 1042 x 648 around a client area of 1034 x 611.
+const QMargins DesignFrame{Scaled(4), Scaled(29), Scaled(4), Scaled(8)};
+const QPoint DesignPlace{Scaled(317), Scaled(175)};
+const QSize DesignClient{Scaled(1034), Scaled(611)};
 
 } // namespace
 
@@ -216,48 +233,49 @@ void TForm1::BuildControls() {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quenvara"));
     setFont(DesignFont(SansFamilies, 14));
-    QPalette facePalette = palette();
-    facePalette.setColor(QPalette::Window, facePalette.color(QPalette::Button));
-    setPalette(facePalette);
     setAutoFillBackground(true);
-    // The outer frame was 1042 x 648 with a client area of 1034 x 611.
-    move(Scaled(317), Scaled(175));
-    resize(Scaled(1034), Scaled(611));
+    move(DesignPlace);
+    resize(DesignClient);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel1 = new QFrame(this);
+    PanelScroller = new QScrollArea(this);
+    PanelScroller->setFrameShape(QFrame::NoFrame);
+    PanelScroller->setWidgetResizable(true);
+    // Tab moves between the panel's controls only.
+    PanelScroller->setFocusPolicy(Qt::NoFocus);
+    PanelScroller->setBackgroundRole(QPalette::Window);
+    Panel1 = new QFrame;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setMinimumSize(Scaled(1034), Scaled(588));
-    layout->addWidget(Panel1, 1);
+    PanelScroller->setWidget(Panel1);
+    layout->addWidget(PanelScroller, 1);
 
     const QFont arial17 = DesignFont(ArialFamilies, 17);
     const QFont sans20 = DesignFont(SansFamilies, 20);
 
-    Memo1 = MakeMemo(Panel1, "Memo1", DesignRect(23, 16, 336, 497), arial17, Qt::ScrollBarAlwaysOff);
-    QPalette pale = Memo1->palette();
-    pale.setColor(QPalette::Base, QColor(255, 255, 220));
-    Memo1->setPalette(pale);
+    Memo1 =
+        MakeMemo(Panel1, "Memo1", DesignRect(23, 16, 336, 497), arial17, Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(ToLines(PuzzleLines).join(u'\n'));
     FitFontToLines(Memo1, ToLines(PuzzleLines));
 
-    Part1Btn = MakeButton(Panel1, "Part1Btn", "Answer Question  1", DesignRect(376, 120, 185, 25),
-                          sans20);
-    Part2Btn = MakeButton(Panel1, "Part2Btn", "Answer Question 2", DesignRect(379, 199, 182, 31),
-                          sans20);
+    Part1Btn =
+        MakeButton(Panel1, "Part1Btn", "Answer Question  1", DesignRect(376, 120, 185, 25), sans20);
+    Part2Btn =
+        MakeButton(Panel1, "Part2Btn", "Answer Question 2", DesignRect(379, 199, 182, 31), sans20);
 
-    Memo2 = MakeMemo(Panel1, "Memo2", DesignRect(585, 17, 232, 496), arial17, Qt::ScrollBarAlwaysOn);
+    Memo2 =
+        MakeMemo(Panel1, "Memo2", DesignRect(585, 17, 232, 496), arial17, Qt::ScrollBarAlwaysOn);
     Memo2->setPlainText(ToLines(InstructionLines).join(u'\n'));
     FitFontToLines(Memo2, ToLines(InstructionLines));
     Memo3 = MakeMemo(Panel1, "Memo3", DesignRect(832, 16, 185, 489), font(), Qt::ScrollBarAlwaysOn);
 
     // Named before it gets its text: setting a label's text already asks for its
     // accessible interface, which MakeFormAccessible picks by name.
-    StaticText1 = new QLabel(this);
+    StaticText1 = new TLinkStrip(this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setText(QStringLiteral("Read more about prime numbers"));
     StaticText1->setAlignment(Qt::AlignCenter);
@@ -265,13 +283,15 @@ void TForm1::BuildControls() {
     link.setBold(true);
     link.setUnderline(true);
     StaticText1->setFont(link);
-    QPalette blue = StaticText1->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    StaticText1->setPalette(blue);
     StaticText1->setCursor(Qt::PointingHandCursor);
     StaticText1->setFixedHeight(qMax(Scaled(23), StaticText1->sizeHint().height()));
     StaticText1->setToolTip(CreditUrl.toString());
     layout->addWidget(StaticText1);
+
+    // The panel scrolls only when the window cannot show its controls and the
+    // designed margin to their right and below.
+    Panel1->setMinimumSize(Panel1->childrenRect().bottomRight().x() + Scaled(16),
+                           Panel1->childrenRect().bottomRight().y() + Scaled(16));
 
     setTabOrder(Memo1, Part1Btn);
     setTabOrder(Part1Btn, Part2Btn);
@@ -280,12 +300,89 @@ void TForm1::BuildControls() {
 
     connect(Part1Btn, &QPushButton::clicked, this, &TForm1::Part1BtnClick);
     connect(Part2Btn, &QPushButton::clicked, this, &TForm1::Part2BtnClick);
-    Memo2->viewport()->installEventFilter(this);
-    StaticText1->installEventFilter(this);
+    connect(Memo2, &TMemo::Clicked, this, &TForm1::Memo2Click);
+    connect(StaticText1, &TLinkStrip::Clicked, this, &TForm1::StaticText1Click);
+    BuildActions();
+    ApplyColours();
+}
+
+void TForm1::BuildActions() {
+    ListLineAction = new QAction(QStringLiteral("List the prime sets of this line"), Memo2);
+    ListLineAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    ListLineAction->setShortcutContext(Qt::WidgetShortcut);
+    Memo2->addAction(ListLineAction);
+    Memo2->AddContextAction(ListLineAction);
+    connect(ListLineAction, &QAction::triggered, this, &TForm1::Memo2Click);
+
+    QuitAction = new QAction(this);
+    // The platform's Quit keys, and Ctrl+Q where the platform has none (its
+    // Windows key scheme leaves Quit to the window manager's Alt+F4).
+    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!quit.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+        quit << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QuitAction->setShortcuts(quit);
+    QuitAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(QuitAction);
+    connect(QuitAction, &QAction::triggered, this, &QWidget::close);
+}
+
+void TForm1::ApplyColours() {
+    const QPalette inherited = QApplication::palette(this);
+    // The face colour of buttons as the window's background; only that role
+    // is set, so that every other one follows the application's palette.
+    QPalette face;
+    face.setColor(QPalette::Window, inherited.color(QPalette::Button));
+    setPalette(face);
+
+    QPalette pale;
+    pale.setColor(QPalette::Base, QColor(255, 255, 220));
+    pale.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(pale);
+
+    QPalette link;
+    link.setColor(QPalette::WindowText, LinkColourOn(inherited.color(QPalette::Button)));
+    StaticText1->setPalette(link);
+}
+
+QMargins TForm1::FrameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (!isVisible() || frame == client) return DesignFrame;
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+void TForm1::FitIntoScreen(const QMargins& Frame) {
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    const QRect area = where->availableGeometry();
+    // The first placement starts from the design, a later one from where the
+    // window stands; pos() of a window is its frame's corner.
+    QRect frame = Placed ? QRect(pos(), size().grownBy(Frame))
+                         : QRect(DesignPlace, DesignClient.grownBy(Frame));
+    Placed = true;
+    if (!area.contains(frame)) {
+        const QSize designed = DesignClient.grownBy(Frame);
+        if (designed.width() <= area.width() && designed.height() <= area.height()) {
+            frame.setSize(designed);
+            frame.moveLeft(qBound(area.left(), frame.left(), area.right() - frame.width() + 1));
+            frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - frame.height() + 1));
+        } else {
+            frame = area;
+            // At a fractional scale the frame's logical size is rounded; a
+            // pixel less keeps its device pixels inside the screen.
+            const qreal ratio = devicePixelRatioF();
+            if (ratio != std::floor(ratio)) frame.adjust(0, 0, -1, -1);
+        }
+    }
+    resize(frame.marginsRemoved(Frame).size());
+    move(frame.topLeft());
 }
 
 void TForm1::DescribeControls() {
-    setAccessibleDescription(QStringLiteral("Two puzzles about the digits 1 to 9, answered by search"));
+    setAccessibleDescription(
+        QStringLiteral("Two puzzles about the digits 1 to 9, answered by search"));
     Describe(Panel1, "Puzzles",
              "The puzzle statement, the two answer buttons, the summary of prime sets and the "
              "list of one partition's prime sets");
@@ -300,7 +397,8 @@ void TForm1::DescribeControls() {
              "a message box; takes a few seconds");
     Describe(Memo2, "Summary of prime sets",
              "Instructions at first; after question 2, one line per partition of 9 with its "
-             "number of prime sets. Clicking a line lists that partition's sets");
+             "number of prime sets. Clicking a line, or Ctrl+Return on the line that holds the "
+             "caret, lists that partition's sets");
     Describe(Memo3, "Prime sets of the clicked partition",
              "Up to 100 prime sets of the partition whose summary line was clicked, one set "
              "per line");
@@ -309,20 +407,28 @@ void TForm1::DescribeControls() {
 }
 
 bool TForm1::event(QEvent* Event) {
-    if (Event->type() == QEvent::WindowActivate) FormActivate();
-    return QWidget::event(Event);
-}
-
-bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-        // The press has already moved the caret to the clicked line.
-        if (Watched == Memo2->viewport())
-            Memo2Click();
-        else if (Watched == StaticText1)
-            StaticText1Click();
+    switch (Event->type()) {
+    case QEvent::WindowActivate:
+        FormActivate();
+        break;
+    case QEvent::ApplicationPaletteChange:
+        ApplyColours();
+        break;
+    case QEvent::Show:
+        if (!Placed) {
+            FitIntoScreen(DesignFrame);
+            // The window manager's frame is known once the window is mapped
+            // (soon, or later on a busy desktop); where it differs from the
+            // designed one the window may stand out of the area, so it is
+            // placed again with the real frame.
+            for (const int ms : {300, 1500})
+                QTimer::singleShot(ms, this, [this] { FitIntoScreen(FrameMargins()); });
+        }
+        break;
+    default:
+        break;
     }
-    return QWidget::eventFilter(Watched, Event);
+    return QWidget::event(Event);
 }
 
 void TForm1::FormActivate() {
@@ -366,18 +472,22 @@ void TForm1::Part2BtnClick() {
 
         for (std::size_t j = 1; j < PartitionTable.size(); ++j) {
             const TPartitionEntry& entry = PartitionTable[j];
-            Memo2->appendPlainText(FormatText(QString::fromUtf8(SummaryLine),
-                                              {QString::fromStdString(JoinParts(entry)), entry[0]}));
+            Memo2->appendPlainText(
+                FormatText(QString::fromUtf8(SummaryLine),
+                           {QString::fromStdString(JoinParts(entry)), entry[0]}));
             total += entry[0];
         }
+        // The summary is read from its first line.
+        Memo2->moveCursor(QTextCursor::Start);
+        Memo2->verticalScrollBar()->setValue(Memo2->verticalScrollBar()->minimum());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (unique == total)
         ShowMessage(this, FormatText(QString::fromUtf8(Question2Message),
                                      {double(unique), seconds, tally.Duplicates}));
     else
-        ShowMessage(this,
-                    FormatText(QString::fromUtf8(CountMismatchMessage), {double(total), double(unique)}));
+        ShowMessage(this, FormatText(QString::fromUtf8(CountMismatchMessage),
+                                     {double(total), double(unique)}));
 }
 
 std::int32_t TForm1::LineOfCaret(const QPlainTextEdit* Memo) {
@@ -401,7 +511,9 @@ void TForm1::Memo2Click() {
     const auto index = static_cast<std::size_t>(line) + 1;
     if (index >= PartitionTable.size() ||
         QString::fromStdString(JoinParts(PartitionTable[index])) != inner) {
-        ShowMessage(this, FormatText(QString::fromUtf8(PartitionNotFoundMessage), {inner}));
+        // The bracketed text may be anything typed, of any length: it is
+        // shortened in the box where it would not fit the screen.
+        ShowMessage(this, QString::fromUtf8(PartitionNotFoundMessage), {inner});
         return;
     }
     Memo3->clear();
@@ -423,5 +535,6 @@ void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32
     else
         MaxSets = static_cast<std::int32_t>(lines.size());
 
-    for (std::size_t i = before; i < lines.size(); ++i) AppendLine(Lines, lines[i]);
+    for (std::size_t i = before; i < lines.size(); ++i)
+        AppendLine(Lines, lines[i]);
 }

@@ -3,17 +3,21 @@
 // sets, and a credit strip.
 #pragma once
 
+#include "LinkStrip.hpp"
+#include "Memo.hpp"
 #include "PrimeSets.hpp"
 
+#include <QMargins>
 #include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
 
+class QAction;
 class QFrame;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -24,12 +28,21 @@ class TForm1 : public QWidget {
 
     // The controls; each one's objectName is its member name.
     QFrame* Panel1 = nullptr;          // holds the text areas and buttons
-    QPlainTextEdit* Memo1 = nullptr;   // the puzzle statement
+    TMemo* Memo1 = nullptr;            // the puzzle statement
     QPushButton* Part1Btn = nullptr;   // "Answer Question  1"
     QPushButton* Part2Btn = nullptr;   // "Answer Question 2"
-    QPlainTextEdit* Memo2 = nullptr;   // instructions, then Question 2's summary
-    QPlainTextEdit* Memo3 = nullptr;   // the prime sets of the clicked partition
-    QLabel* StaticText1 = nullptr;     // the credit strip, a link
+    TMemo* Memo2 = nullptr;            // instructions, then Question 2's summary
+    TMemo* Memo3 = nullptr;            // the prime sets of the clicked partition
+    TLinkStrip* StaticText1 = nullptr; // the credit strip, a link
+
+    // Holds Panel1; scrolls it when the window is smaller than the panel's
+    // designed size (a small screen, a large scale factor).
+    QScrollArea* PanelScroller = nullptr;
+    // Ctrl+Return in Memo2, and the entry of Memo2's context menu: runs
+    // Memo2Click for the caret's line.
+    QAction* ListLineAction = nullptr;
+    // The standard Quit keys (Ctrl+Q): closes the window.
+    QAction* QuitAction = nullptr;
 
     // Filled by Question 2 and read by the listing; empty until Question 2 runs.
     TPartitionTable PartitionTable;
@@ -56,12 +69,25 @@ class TForm1 : public QWidget {
     // selection; wrapped screen rows do not count as lines.
     static std::int32_t LineOfCaret(const QPlainTextEdit* Memo);
 
+    // Places the window in its screen's available area: at its designed place
+    // and size where they fit, else moved into the area, else (the designed
+    // size too large) over the whole area with the panel scrolling. Frame is
+    // the window manager's frame around the client area.
+    void FitIntoScreen(const QMargins& Frame);
+
   protected:
     bool event(QEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
     void BuildControls();
+    void BuildActions();
+    // The statement dark on its pale yellow, the link a blue that reads on
+    // the window's background; again whenever the palette changes.
+    void ApplyColours();
+    // The frame the window manager drew, or the designed one before the
+    // window is shown.
+    QMargins FrameMargins() const;
+    bool Placed = false;
     // Names and descriptions for screen readers.
     void DescribeControls();
 };

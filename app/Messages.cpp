@@ -2,11 +2,108 @@
 #include "Messages.hpp"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStringList>
+#include <QStyle>
 
 #include <cmath>
+#include <vector>
+
+namespace {
+
+// Room kept around a box's text inside the screen's available area: the box's
+// own margins and button row, and a window manager's frame.
+constexpr int ChromeWidth = 80;
+constexpr int ChromeHeight = 140;
+
+// A message box whose text keeps one row per line where the screen is wide
+// enough (the stock box wraps at about half the screen's width), and which is
+// never larger than the screen's available area.
+class TMessageBox : public QMessageBox {
+  public:
+    TMessageBox(const QString& Text, QWidget* Owner)
+        : QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quenvara"), Text, QMessageBox::Ok,
+                      Owner) {
+        setTextFormat(Qt::PlainText);
+    }
+
+  protected:
+    void showEvent(QShowEvent* Event) override {
+        QMessageBox::showEvent(Event);
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label == nullptr || layout() == nullptr) return;
+        const QRect area = AvailableArea(this);
+        const int widest =
+            label->fontMetrics().boundingRect(area, Qt::AlignLeft, label->text()).width();
+        if (widest + ChromeWidth > area.width()) return; // too wide: the stock wrapping stays
+        OneRowPerLine = true;
+        label->setWordWrap(false);
+        layout()->activate();
+        const QSize wanted = layout()->totalMinimumSize().expandedTo(QSize(width(), 0));
+        setFixedSize(wanted.boundedTo(area.size()));
+        // Placed before it had its size: centred on its owner again, inside the area.
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        QRect placed(QPoint(), size());
+        placed.moveCenter(owner != nullptr ? owner->frameGeometry().center() : area.center());
+        placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
+        placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
+        move(placed.topLeft());
+    }
+
+    bool event(QEvent* Event) override {
+        // The stock box sizes itself again, wrapping, on each layout request;
+        // once its rows are set here the plain dialog's handling is enough.
+        if (OneRowPerLine && Event->type() == QEvent::LayoutRequest) return QDialog::event(Event);
+        return QMessageBox::event(Event);
+    }
+
+  private:
+    bool OneRowPerLine = false;
+
+  public:
+    static QRect AvailableArea(const QWidget* Near) {
+        const QScreen* screen = Near != nullptr ? Near->screen() : nullptr;
+        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    }
+};
+
+bool IsLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// Whether every row of Text fits Room.
+bool Fits(const QString& Text, const QFontMetrics& Metrics, const QSize& Room) {
+    int rows = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= Text.size(); ++i) {
+        if (i < Text.size() && !IsLineBreak(Text[i])) continue;
+        if (Metrics.horizontalAdvance(Text.mid(start, i - start)) > Room.width()) return false;
+        ++rows;
+        start = i + 1;
+    }
+    return rows * Metrics.lineSpacing() <= Room.height();
+}
+
+// Text on one row, shortened in its middle to at most Width pixels.
+QString ElidedRow(QString Text, const QFontMetrics& Metrics, int Width) {
+    for (QChar& c : Text)
+        if (IsLineBreak(c)) c = u' ';
+    return Metrics.elidedText(Text, Qt::ElideMiddle, qMax(Width, 0));
+}
+
+QSize MessageRoom(const QWidget* Owner, const QFontMetrics& Metrics) {
+    const QRect area = TMessageBox::AvailableArea(Owner);
+    return {area.width() - ChromeWidth, qMax(area.height() - ChromeHeight, Metrics.lineSpacing())};
+}
+
+} // namespace
 
 QString FormatGrouped(double Value) {
     QLocale locale;
@@ -18,7 +115,9 @@ QString FormatGrouped(double Value) {
     return locale.toString(Value, 'f', 0);
 }
 
-QString FormatText(const QString& Format, std::initializer_list<QVariant> Args) {
+namespace {
+
+QString FormatArgs(const QString& Format, const std::vector<QVariant>& Args) {
     static const QStringList directives{QStringLiteral("%.0n"), QStringLiteral("%.1f"),
                                         QStringLiteral("%d"), QStringLiteral("%s")};
     QString result;
@@ -48,12 +147,50 @@ QString FormatText(const QString& Format, std::initializer_list<QVariant> Args) 
     return result;
 }
 
+} // namespace
+
+QString FormatText(const QString& Format, std::initializer_list<QVariant> Args) {
+    return FormatArgs(Format, std::vector<QVariant>(Args));
+}
+
+QString FormatToFit(const QString& Format, std::initializer_list<QVariant> Args,
+                    const QFontMetrics& Metrics, const QSize& Room) {
+    const QString full = FormatText(Format, Args);
+    if (Fits(full, Metrics, Room)) return full;
+    // The text with every string argument left out shows how much room the
+    // rest takes; the arguments share what is left of the widest row.
+    std::vector<QVariant> shortened(Args.begin(), Args.end());
+    int strings = 0;
+    for (QVariant& arg : shortened)
+        if (arg.typeId() == QMetaType::QString) {
+            arg = QString();
+            ++strings;
+        }
+    if (strings == 0) return full;
+    const QString frame = FormatArgs(Format, shortened);
+    int widestFrameRow = 0;
+    for (const QString& row : QString(frame).replace(u'\r', u'\n').split(u'\n'))
+        widestFrameRow = qMax(widestFrameRow, Metrics.horizontalAdvance(row));
+    const int share = (Room.width() - widestFrameRow) / strings;
+    auto original = Args.begin();
+    for (QVariant& arg : shortened) {
+        if (arg.typeId() == QMetaType::QString)
+            arg = ElidedRow(original->toString(), Metrics, share);
+        ++original;
+    }
+    return FormatArgs(Format, shortened);
+}
+
 void ShowMessage(QWidget* Owner, const QString& Text) {
     QString shown = Text;
     shown.replace(u'\r', u'\n');
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quenvara"), shown, QMessageBox::Ok, Owner);
-    box.setTextFormat(Qt::PlainText);
+    TMessageBox box(shown, Owner);
     box.exec();
+}
+
+void ShowMessage(QWidget* Owner, const QString& Format, std::initializer_list<QVariant> Args) {
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    ShowMessage(Owner, FormatToFit(Format, Args, metrics, MessageRoom(Owner, metrics)));
 }
 
 void ShowEngineMessage(const std::string& Text) {

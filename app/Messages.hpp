@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+class QFontMetrics;
+class QSize;
 class QWidget;
 
 // Fills a format string the way the program's texts are written: %d an
@@ -20,9 +22,22 @@ QString FormatText(const QString& Format, std::initializer_list<QVariant> Args);
 // the C or English locale.
 QString FormatGrouped(double Value);
 
+// FormatText, with each string argument shortened in its middle by an
+// ellipsis where the text would otherwise not fit Room: a row (a line of the
+// text) wider than Room's width, or more rows than its height holds. A
+// shortened argument is shown on one row, its line breaks as spaces.
+QString FormatToFit(const QString& Format, std::initializer_list<QVariant> Args,
+                    const QFontMetrics& Metrics, const QSize& Room);
+
 // Shows Text in a modal box with an OK button, owned by Owner. A carriage
-// return in Text starts a new line.
+// return in Text starts a new line; each line shows on one row where the
+// screen is wide enough, and the box never exceeds the screen's available
+// area.
 void ShowMessage(QWidget* Owner, const QString& Text);
+
+// Shows Format filled with Args (FormatText) in a box as ShowMessage does,
+// a string argument shortened (FormatToFit) so that the box fits the screen.
+void ShowMessage(QWidget* Owner, const QString& Format, std::initializer_list<QVariant> Args);
 
 // The selection engine's message hook while the window exists: a box owned by
 // the active window.

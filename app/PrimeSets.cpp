@@ -20,7 +20,8 @@ char* AppendDecimal(char* Out, std::int32_t Value) {
         reversed[count++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0);
-    while (count > 0) *Out++ = reversed[--count];
+    while (count > 0)
+        *Out++ = reversed[--count];
     return Out;
 }
 
@@ -50,7 +51,8 @@ struct TCut {
 
 // The test half of SplitIntoPrimes, inline in Question 2's loop: cuts and
 // tests, and leaves the numbers of an all-prime cut in Cut.
-[[gnu::always_inline]] inline bool CutIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry,
+[[gnu::always_inline]] inline bool CutIntoPrimes(const TDigits& Digits,
+                                                 const TPartitionEntry& Entry,
                                                  const TPrimes& Primes, TCut& Cut) {
     std::size_t found = 0;
     std::size_t pos = 1;
@@ -62,7 +64,8 @@ struct TCut {
         if (sizes[j] < 1 || static_cast<std::size_t>(sizes[j]) > 10 - pos) return false;
         const std::size_t end = pos + static_cast<std::size_t>(sizes[j]);
         std::int32_t value = 0;
-        for (; pos < end; ++pos) value = value * 10 + static_cast<std::int32_t>(Digits[pos]);
+        for (; pos < end; ++pos)
+            value = value * 10 + static_cast<std::int32_t>(Digits[pos]);
         if (!Primes.IsPrime(value)) return false;
         Cut.Numbers[found++] = value;
     }
@@ -106,7 +109,8 @@ std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes) {
     while (Selection.Advance()) {
         if (!EndsLikeAPrime(Selection.Chosen)) continue;
         std::int64_t value = Selection.Chosen[1];
-        for (std::size_t i = 2; i <= 9; ++i) value = value * 10 + Selection.Chosen[i];
+        for (std::size_t i = 2; i <= 9; ++i)
+            value = value * 10 + Selection.Chosen[i];
         if (Primes.IsPrime(value)) ++count;
     }
     return count;
@@ -118,7 +122,8 @@ void RecordPartitionInto(TPartitionTable& Table, const TIntPartition& Partitions
     if (Table.size() <= c) Table.resize(c + PartitionTableGrowth);
     TPartitionEntry& entry = Table[c];
     entry.assign(k + 1, 0);
-    for (std::size_t j = 1; j <= k; ++j) entry[j] = Partitions.Parts[k - j];
+    for (std::size_t j = 1; j <= k; ++j)
+        entry[j] = Partitions.Parts[k - j];
 }
 
 TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPartitionTable& Table,

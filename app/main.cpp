@@ -1,5 +1,6 @@
 // Quenvara's entry: starts the engines, shows the main window, runs the event
 // loop, and shuts the engines down in the reverse order.
+#include "DisplayCheck.hpp"
 #include "Form1.hpp"
 #include "IntPartition.hpp"
 #include "Messages.hpp"
@@ -8,6 +9,18 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <memory>
+
+namespace {
+
+// The application object; without a display, one sentence and exit status 1.
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+    const TDisplayCheck check(QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara"));
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     StartPrimes();
     StartSelection();
@@ -15,7 +28,7 @@ int main(int argc, char* argv[]) {
 
     int status = 0;
     {
-        QApplication application(argc, argv);
+        const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv);
         // The desktop matches the window to its launcher and icon by this id.
         QGuiApplication::setDesktopFileName(QStringLiteral("net.quenvara.Quenvara"));
         QIcon icon;
@@ -25,9 +38,11 @@ int main(int argc, char* argv[]) {
         // The engine's limit message shows as a box while the window exists.
         const TSelectionMessageHook toStandardError = SelectionMessageHook;
         SelectionMessageHook = ShowEngineMessage;
-        TForm1 form;
-        form.show();
-        status = QApplication::exec();
+        {
+            TForm1 form;
+            form.show();
+            status = QApplication::exec();
+        }
         SelectionMessageHook = toStandardError;
     }
 

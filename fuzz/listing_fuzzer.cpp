@@ -1,11 +1,12 @@
 // Fuzz target of the listing's line handling, through the window on Qt's
 // offscreen platform: any text in the summary area (or the summary with one
-// line replaced by any text), the caret put anywhere, then a left-button
-// release on the area as a click makes, on a window where Question 2 has not
-// run and on one where it has. The answer is checked by its properties: a
+// line replaced by any text), then a left click where the caret is put, or a
+// selection made anywhere and Ctrl+Return, on a window where Question 2 has
+// not run and on one where it has. The answer is checked by its properties: a
 // line without "[" gives "No partition found on clicked line"; any other
 // message is "Program error: Partition <text> not found" for a text that
-// follows a "[" of the line, and leaves the listing alone; a listing is of the
+// follows a "[" of the line (shortened in its middle by an ellipsis when it
+// would not fit the screen), and leaves the listing alone; a listing is of the
 // clicked line's own entry, whose text the line holds in brackets, and each
 // listed set is a set of primes in the entry's sizes using the nine digits
 // once, distinct, as many as Question 2 counted for the entry, up to 100.
@@ -51,8 +52,8 @@ namespace {
 
 struct TWindows {
     std::unique_ptr<QApplication> Application;
-    std::unique_ptr<TForm1> Fresh;    // Question 2 never ran
-    std::unique_ptr<TForm1> Answered; // Question 2 ran once
+    std::unique_ptr<TShownWindow> Fresh;    // Question 2 never ran
+    std::unique_ptr<TShownWindow> Answered; // Question 2 ran once
     QString Instructions;             // Fresh's summary area at the start
     QString Summary;                  // Answered's summary area after Question 2
 };
@@ -113,6 +114,18 @@ const QString NoPartition = QStringLiteral("No partition found on clicked line")
 const QString ErrorStart = QStringLiteral("Program error: Partition ");
 const QString ErrorEnd = QStringLiteral(" not found");
 
+// Whether Text is a text of Line after a "[" shortened in its middle: its start
+// and its end around an ellipsis, with the line's breaks shown as spaces.
+bool IsShortenedFrom(const QString& Text, QString Line) {
+    for (QChar& c : Line)
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+    for (qsizetype at = Text.indexOf(QChar(0x2026)); at >= 0; at = Text.indexOf(QChar(0x2026), at + 1)) {
+        const qsizetype head = Line.indexOf(u'[' + Text.left(at));
+        if (head >= 0 && Line.indexOf(Text.mid(at + 1), head + at + 1) >= 0) return true;
+    }
+    return false;
+}
+
 // The properties of the answer to a click on line `clicked` holding lineText.
 void CheckAnswer(const TForm1& form, int clicked, const QString& lineText, const TAnswer& answer) {
     const QStringList untouched{QStringLiteral("before")};
@@ -131,7 +144,8 @@ void CheckAnswer(const TForm1& form, int clicked, const QString& lineText, const
         if (!answer.Box.startsWith(ErrorStart) || !answer.Box.endsWith(ErrorEnd) ||
             answer.Box.size() < ErrorStart.size() + ErrorEnd.size())
             Fail("an unknown message", answer.Box);
-        if (inner.contains(u']') || !shown.contains(u'[' + inner)) Fail("a text not after a [", answer.Box);
+        if (inner.contains(u']') || !(shown.contains(u'[' + inner) || IsShortenedFrom(inner, shown)))
+            Fail("a text not after a [", answer.Box);
         if (answer.Listing != untouched) Fail("the listing changed");
         return;
     }
@@ -221,14 +235,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     StartPrimes();
     StartSelection();
     StartPartitions();
-    Windows->Fresh = std::make_unique<TForm1>();
-    Windows->Answered = std::make_unique<TForm1>();
-    Windows->Fresh->show();
-    Windows->Answered->show();
-    Windows->Instructions = Windows->Fresh->Memo2->toPlainText();
-    const QString box = RunAndCloseBox([] { Windows->Answered->Part2BtnClick(); });
+    Windows->Fresh = std::make_unique<TShownWindow>();
+    Windows->Answered = std::make_unique<TShownWindow>();
+    if (!Windows->Fresh->Exposed || !Windows->Answered->Exposed) Fail("a window was not shown");
+    Windows->Instructions = (*Windows->Fresh)->Memo2->toPlainText();
+    const QString box = RunAndCloseBox([] { (*Windows->Answered)->Part2BtnClick(); });
     if (!box.contains(QStringLiteral("unique prime sets found"))) Fail("Question 2 did not answer", box);
-    Windows->Summary = Windows->Answered->Memo2->toPlainText();
+    Windows->Summary = (*Windows->Answered)->Memo2->toPlainText();
     CheckLiteralCases();
     return 0;
 }
@@ -236,8 +249,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const auto flags = in.ConsumeIntegral<std::uint8_t>();
-    TForm1& form = (flags & 1) ? *Windows->Answered : *Windows->Fresh;
+    TForm1& form = (flags & 1) ? **Windows->Answered : **Windows->Fresh;
     const bool replaceOneLine = (flags & 2) != 0;
+    const bool byKeyboard = (flags & 4) != 0;
     const auto line = in.ConsumeIntegral<std::uint16_t>();
     const auto anchor = in.ConsumeIntegral<std::uint16_t>();
     const auto caret = in.ConsumeIntegral<std::uint16_t>();
@@ -247,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // stood with one line replaced by it.
     QPlainTextEdit* memo = form.Memo2;
     if (replaceOneLine) {
-        QStringList lines = (&form == Windows->Answered.get() ? Windows->Summary : Windows->Instructions)
+        QStringList lines = (&form == Windows->Answered->get() ? Windows->Summary : Windows->Instructions)
                                 .split(u'\n');
         lines[line % lines.size()] = text;
         memo->setPlainText(lines.join(u'\n'));
@@ -256,13 +270,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int length = memo->document()->characterCount() - 1;
     QTextCursor cursor(memo->document());
-    cursor.setPosition(anchor % (length + 1));
-    cursor.setPosition(caret % (length + 1), QTextCursor::KeepAnchor);
+    if (byKeyboard) cursor.setPosition(anchor % (length + 1));
+    cursor.setPosition(caret % (length + 1), byKeyboard ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
     form.Memo3->setPlainText(QStringLiteral("before"));
 
-    // The clicked line, and whether it holds its entry's text in brackets,
-    // which any line that lists must do.
+    // What the line asks for: the line of the selection's start for Ctrl+Return,
+    // the line clicked (where the caret stands) for a click.
     const int clicked = memo->document()->findBlock(cursor.selectionStart()).blockNumber();
     const QString lineText = memo->document()->findBlockByNumber(clicked).text();
     const std::size_t entry = static_cast<std::size_t>(clicked) + 1;
@@ -273,13 +288,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mayList && !listed.insert(entry).second) return 0;
 
     const QString box = RunAndCloseBox([&] {
-        const QPointF where(2, 2);
-        QMouseEvent release(QEvent::MouseButtonRelease, where, memo->viewport()->mapToGlobal(where),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(memo->viewport(), &release);
+        if (byKeyboard) {
+            form.activateWindow();
+            if (!QTest::qWaitForWindowActive(&form)) Fail("the window did not become active");
+            memo->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(cursor).center());
+        }
     });
-    if (memo->textCursor().selectionStart() != cursor.selectionStart())
-        Fail("the click moved the caret");
+    if (byKeyboard && memo->textCursor().selectionStart() != cursor.selectionStart())
+        Fail("Ctrl+Return moved the caret");
+    if (!byKeyboard && memo->textCursor().blockNumber() != clicked) Fail("the click missed the caret's line");
+    if (memo->document()->characterCount() - 1 != length) Fail("the text changed");
 
     LastAnswer = {box, LinesOf(form.Memo3)};
     CheckAnswer(form, clicked, lineText, LastAnswer);

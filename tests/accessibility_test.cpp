@@ -7,6 +7,7 @@
 #include "WindowTestSupport.hpp"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -42,9 +43,7 @@ void Collect(QAccessibleInterface* root, QList<QAccessibleInterface*>& out) {
 class AccessibilityTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form = std::make_unique<TForm1>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(form.Exposed);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
@@ -58,7 +57,7 @@ class AccessibilityTest : public ::testing::Test {
         return nullptr;
     }
 
-    std::unique_ptr<TForm1> form;
+    TShownWindow form;
 };
 
 struct ControlCase {
@@ -74,9 +73,9 @@ TEST_F(AccessibilityTest, EveryControlIsReachedFromTheWindowWithRoleNameAndDescr
     EXPECT_FALSE(window->text(QAccessible::Description).isEmpty());
 
     const ControlCase cases[] = {
-        {"Panel1", QAccessible::Grouping},          {"Memo1", QAccessible::EditableText},
-        {"Part1Btn", QAccessible::Button},      {"Part2Btn", QAccessible::Button},
-        {"Memo2", QAccessible::EditableText},   {"Memo3", QAccessible::EditableText},
+        {"Panel1", QAccessible::Grouping},    {"Memo1", QAccessible::EditableText},
+        {"Part1Btn", QAccessible::Button},    {"Part2Btn", QAccessible::Button},
+        {"Memo2", QAccessible::EditableText}, {"Memo3", QAccessible::EditableText},
         {"StaticText1", QAccessible::Link},
     };
     std::set<QString> names;
@@ -92,7 +91,8 @@ TEST_F(AccessibilityTest, EveryControlIsReachedFromTheWindowWithRoleNameAndDescr
         EXPECT_FALSE(name.trimmed().isEmpty());
         // A description says more than the name does.
         EXPECT_GT(description.size(), name.size() + 10) << description.toStdString();
-        EXPECT_TRUE(names.insert(name).second) << "two controls are both called " << name.toStdString();
+        EXPECT_TRUE(names.insert(name).second)
+            << "two controls are both called " << name.toStdString();
         EXPECT_FALSE(iface->state().invisible);
     }
 }
@@ -107,7 +107,8 @@ TEST_F(AccessibilityTest, EachButtonSaysWhichQuestionItAnswers) {
         EXPECT_TRUE(iface->text(QAccessible::Description).contains(question, Qt::CaseInsensitive));
         EXPECT_TRUE(iface->state().focusable);
         ASSERT_NE(iface->actionInterface(), nullptr);
-        EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_TRUE(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
     }
 }
 
@@ -132,7 +133,8 @@ struct KeyCase {
 };
 
 TEST_F(AccessibilityTest, TheFocusedFirstButtonAnswersOnSpaceReturnAndEnter) {
-    const KeyCase keys[] = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    const KeyCase keys[] = {
+        {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
     for (const KeyCase& key : keys) {
         SCOPED_TRACE(key.Name);
         // The closed box gives the activation back to the window first.
@@ -166,13 +168,23 @@ TEST_F(AccessibilityTest, TheCreditLinkIsFollowedThroughItsPressAction) {
     // The strip takes no keyboard focus, so the Tab order stays the panel's.
     EXPECT_EQ(form->StaticText1->focusPolicy(), Qt::NoFocus);
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "Open");
+    const TUrlHandlerGuard browser("https", &recorder, "Open");
     QAccessibleInterface* iface = Found(form->StaticText1);
     ASSERT_NE(iface, nullptr);
     ASSERT_NE(iface->actionInterface(), nullptr);
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(recorder.Opened, QList<QUrl>{TForm1::CreditUrl});
+}
+
+TEST_F(AccessibilityTest, TheSummarySaysHowToListALineFromTheKeyboard) {
+    QAccessibleInterface* iface = Found(form->Memo2);
+    ASSERT_NE(iface, nullptr);
+    const QString description = iface->text(QAccessible::Description);
+    EXPECT_TRUE(description.contains("Ctrl+Return")) << description.toStdString();
+    // The shortcut named there is the one the area answers to.
+    ASSERT_NE(form->ListLineAction, nullptr);
+    EXPECT_TRUE(form->ListLineAction->shortcuts().contains(QKeySequence("Ctrl+Return")));
+    EXPECT_TRUE(form->Memo2->actions().contains(form->ListLineAction));
 }
 
 } // namespace

@@ -7,13 +7,17 @@
 #include "WindowTestSupport.hpp"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -22,10 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <map>
 
 // Shows texts as text in failure messages.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 void PrintTo(const QStringList& list, std::ostream* out) {
     *out << '{' << list.join("|").toStdString() << '}';
 }
@@ -35,17 +43,14 @@ namespace {
 // 44680 -> "44,680", written out digit by digit.
 QString WithCommas(std::int64_t value) {
     QString digits = QString::number(value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
     return digits;
 }
 
 class Form1Test : public ::testing::Test {
   protected:
-    void SetUp() override {
-        form = std::make_unique<TForm1>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
+    void SetUp() override { ASSERT_TRUE(form.Exposed); }
 
     // Clicks logical line Line of Memo2 where it stands on screen, with the
     // caret elsewhere beforehand so that only the click can put it there.
@@ -67,8 +72,8 @@ class Form1Test : public ::testing::Test {
             memo->setTextCursor(target);
             where = memo->cursorRect(target).center() + QPoint(2, 0);
         }
-        const BoxSeen seen = RunAndReadBox(
-            [&] { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, where); });
+        const BoxSeen seen =
+            RunAndReadBox([&] { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, where); });
         EXPECT_EQ(TForm1::LineOfCaret(memo), line) << "the click missed its line";
         return seen;
     }
@@ -82,14 +87,14 @@ class Form1Test : public ::testing::Test {
         return answer;
     }
 
-    std::unique_ptr<TForm1> form;
+    TShownWindow form;
 };
 
 TEST_F(Form1Test, ShowsThePuzzleAndInstructionsInNamedControls) {
     EXPECT_EQ(form->windowTitle(), "Quenvara");
     const std::vector<std::pair<QWidget*, const char*>> named{
-        {form->Panel1, "Panel1"}, {form->Memo1, "Memo1"},       {form->Part1Btn, "Part1Btn"},
-        {form->Part2Btn, "Part2Btn"}, {form->Memo2, "Memo2"}, {form->Memo3, "Memo3"},
+        {form->Panel1, "Panel1"},          {form->Memo1, "Memo1"}, {form->Part1Btn, "Part1Btn"},
+        {form->Part2Btn, "Part2Btn"},      {form->Memo2, "Memo2"}, {form->Memo3, "Memo3"},
         {form->StaticText1, "StaticText1"}};
     for (const auto& [widget, name] : named) {
         ASSERT_NE(widget, nullptr) << name;
@@ -156,11 +161,12 @@ TEST_F(Form1Test, ControlsAreNotClippedAndDoNotOverlap) {
 TEST_F(Form1Test, Question1SaysNoneAndEmptiesTheSummaryOnly) {
     form->Memo3->setPlainText("kept");
     const BoxSeen box = RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
-    EXPECT_EQ(box.Text,
-              "There are 0 primes containing exactly one occurrence of the digits 1 through 9.\n"
-              "No matter how they are arranged, the sum of digits 1 though 9 is 45, a multiple "
-              "of 3.\n"
-              "Any number whose digits sum to a multiple of 3 is divisible by 3. i.e. is not prime");
+    EXPECT_EQ(
+        box.Text,
+        "There are 0 primes containing exactly one occurrence of the digits 1 through 9.\n"
+        "No matter how they are arranged, the sum of digits 1 though 9 is 45, a multiple "
+        "of 3.\n"
+        "Any number whose digits sum to a multiple of 3 is divisible by 3. i.e. is not prime");
     EXPECT_TRUE(LinesOf(form->Memo2).isEmpty());
     EXPECT_EQ(LinesOf(form->Memo3), QStringList{"kept"});
     EXPECT_EQ(RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); }).Text,
@@ -176,9 +182,10 @@ TEST_F(Form1Test, EachActivationGivesAFreshKeyList) {
 
 TEST_F(Form1Test, CreditStripOpensTheReferencePage) {
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "Open");
-    QTest::mouseClick(form->StaticText1, Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler("https");
+    {
+        const TUrlHandlerGuard browser("https", &recorder, "Open");
+        QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+    }
     EXPECT_EQ(recorder.Opened, QList<QUrl>{TForm1::CreditUrl});
     EXPECT_EQ(form->StaticText1->cursor().shape(), Qt::PointingHandCursor);
     // The strip's words and the page they lead to.
@@ -229,7 +236,8 @@ TEST_F(Form1Test, Question1AfterQuestion2EmptiesTheSummaryAndKeepsTheListing) {
 
 QStringList ToQt(const std::vector<std::string>& keys) {
     QStringList list;
-    for (const std::string& key : keys) list << QString::fromStdString(key);
+    for (const std::string& key : keys)
+        list << QString::fromStdString(key);
     return list;
 }
 
@@ -260,7 +268,8 @@ TEST_F(Form1Test, APartitionWithManySetsListsExactlyAHundred) {
     ASSERT_GE(line, 0);
     ClickMemo2Line(line);
     const TPartitionEntry& entry = form->PartitionTable[std::size_t(line) + 1];
-    EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({entry.begin() + 1, entry.end()}, 100)));
+    EXPECT_EQ(LinesOf(form->Memo3),
+              ToQt(reference::FirstSets({entry.begin() + 1, entry.end()}, 100)));
     EXPECT_EQ(LinesOf(form->Memo3).size(), 100);
 }
 
@@ -315,7 +324,8 @@ TEST_F(Form1Test, ListingAnIndexWithoutAnEntryAddsNothing) {
         EXPECT_EQ(max, 2) << "index " << index;
         EXPECT_EQ(LinesOf(form->Memo3), kept) << "index " << index;
     };
-    for (std::int32_t index : {1, 30, 0, -1}) list(index); // before any run
+    for (std::int32_t index : {1, 30, 0, -1})
+        list(index); // before any run
     RunQuestion2();
     ASSERT_EQ(form->PartitionTable.size(), 31u);
     for (std::int32_t index : {0, -1, 31, 32, std::numeric_limits<std::int32_t>::max(),
@@ -326,8 +336,10 @@ TEST_F(Form1Test, ListingAnIndexWithoutAnEntryAddsNothing) {
 TEST_F(Form1Test, CaretLineCountsParagraphsNotWrappedRows) {
     const QString longLine = QString("[1,8] ") + QString("wrapped ").repeated(40);
     form->Memo2->setPlainText(longLine + "\nsecond");
-    ASSERT_GT(form->Memo2->document()->documentLayout()->blockBoundingRect(
-                  form->Memo2->document()->firstBlock()).height(),
+    ASSERT_GT(form->Memo2->document()
+                  ->documentLayout()
+                  ->blockBoundingRect(form->Memo2->document()->firstBlock())
+                  .height(),
               3 * form->Memo2->fontMetrics().height());
     QTextCursor cursor(form->Memo2->document()->findBlockByNumber(1));
     form->Memo2->setTextCursor(cursor);
@@ -347,14 +359,378 @@ TEST_F(Form1Test, SelectionLimitMessageShowsAsABox) {
 }
 
 TEST(MessagesTest, FormatsTheProgramsDirectives) {
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(FormatText("%.0n sets in %.1f s, %d more: %s", {44680.0, 0.26, 7, QString("x")}),
-              "44,680 sets in 0.3 s, 7 more: x");
-    EXPECT_EQ(FormatText("100% and %d", {}), "100% and %d");
-    EXPECT_EQ(FormatGrouped(1234567.0), "1,234,567");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        const TLocaleGuard c(QLocale::c());
+        EXPECT_EQ(FormatText("%.0n sets in %.1f s, %d more: %s", {44680.0, 0.26, 7, QString("x")}),
+                  "44,680 sets in 0.3 s, 7 more: x");
+        EXPECT_EQ(FormatText("100% and %d", {}), "100% and %d");
+        EXPECT_EQ(FormatGrouped(1234567.0), "1,234,567");
+    }
+    const TLocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(FormatText("%.0n in %.1f", {44680.0, 1.26}), "44.680 in 1,3");
-    QLocale::setDefault(QLocale::c());
+}
+
+// Where logical line Line of a text area starts on screen, a little inside
+// its first character.
+QPoint LineStart(const QPlainTextEdit* memo, int line) {
+    const QTextCursor cursor(memo->document()->findBlockByNumber(line));
+    return memo->cursorRect(cursor).center() + QPoint(3, 0);
+}
+
+// Drags with the left button from one point of a widget to another.
+void Drag(QWidget* widget, QPoint from, QPoint to) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(widget, from + (to - from) * step / 4);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+TEST_F(Form1Test, ADragSelectsWithoutListingAndAClickInsideTheSelectionListsTheClickedLine) {
+    QWidget* viewport = form->Memo2->viewport();
+    // Selecting the instructions to copy them shows no message.
+    const BoxSeen onInstructions = RunAndReadBox([&] {
+        Drag(viewport, LineStart(form->Memo2, 7), LineStart(form->Memo2, 9) + QPoint(60, 0));
+    });
+    EXPECT_EQ(onInstructions.Boxes, 0) << onInstructions.Text.toStdString();
+    EXPECT_TRUE(form->Memo2->textCursor().hasSelection());
+
+    RunQuestion2();
+    form->Memo3->setPlainText("kept");
+    const BoxSeen onSummary = RunAndReadBox([&] {
+        Drag(viewport, LineStart(form->Memo2, 2), LineStart(form->Memo2, 6) + QPoint(40, 0));
+    });
+    EXPECT_EQ(onSummary.Boxes, 0) << onSummary.Text.toStdString();
+    const QTextCursor selection = form->Memo2->textCursor();
+    ASSERT_TRUE(selection.hasSelection());
+    EXPECT_EQ(form->Memo2->document()->findBlock(selection.selectionStart()).blockNumber(), 2);
+    EXPECT_EQ(form->Memo2->document()->findBlock(selection.selectionEnd()).blockNumber(), 6);
+    EXPECT_EQ(LinesOf(form->Memo3), QStringList{"kept"}) << "a drag replaced the listing";
+
+    // A click inside the selection lists the line clicked, not the selection's first.
+    const BoxSeen click = RunAndReadBox([&] {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, LineStart(form->Memo2, 4) + QPoint(20, 0));
+    });
+    EXPECT_EQ(click.Boxes, 0) << click.Text.toStdString();
+    const TPartitionEntry& entry = form->PartitionTable[5];
+    ASSERT_EQ(JoinParts(entry), "3,6");
+    const QStringList expected = ToQt(reference::FirstSets({3, 6}, 100));
+    ASSERT_NE(expected, ToQt(reference::FirstSets({2, 7}, 100)));
+    EXPECT_EQ(LinesOf(form->Memo3), expected);
+}
+
+TEST_F(Form1Test, TheCreditStripOpensOnlyWhenPressAndReleaseAreBothOnIt) {
+    UrlRecorder recorder;
+    const TUrlHandlerGuard browser("https", &recorder, "Open");
+    TLinkStrip* strip = form->StaticText1;
+    // Pressed on the strip, released over the panel above it: cancelled.
+    QTest::mousePress(strip, Qt::LeftButton, {}, strip->rect().center());
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(strip->width() / 2, -strip->height()));
+    EXPECT_TRUE(recorder.Opened.isEmpty());
+    // A release without a press on the strip is no click either.
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, strip->rect().center());
+    EXPECT_TRUE(recorder.Opened.isEmpty());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rect().center());
+    EXPECT_EQ(recorder.Opened, QList<QUrl>{TForm1::CreditUrl});
+}
+
+class Form1KeyboardTest : public Form1Test {
+  protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        Activate();
+    }
+    void Activate() {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Puts the caret in the middle of logical line Line of Memo2, focused.
+    void CaretOn(int line) {
+        QTextCursor cursor(form->Memo2->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        form->Memo2->setTextCursor(cursor);
+        form->Memo2->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+TEST_F(Form1KeyboardTest, CtrlReturnListsTheCaretsLineAsAClickWouldAndInsertsNothing) {
+    CaretOn(8);
+    const QStringList instructions = LinesOf(form->Memo2);
+    const BoxSeen none =
+        RunAndReadBox([&] { QTest::keyClick(form->Memo2, Qt::Key_Return, Qt::ControlModifier); });
+    EXPECT_EQ(none.Text, "No partition found on clicked line");
+    EXPECT_EQ(LinesOf(form->Memo2), instructions);
+
+    RunQuestion2();
+    Activate();
+    CaretOn(25);
+    const QStringList summary = LinesOf(form->Memo2);
+    const BoxSeen listed =
+        RunAndReadBox([&] { QTest::keyClick(form->Memo2, Qt::Key_Return, Qt::ControlModifier); });
+    EXPECT_EQ(listed.Boxes, 0) << listed.Text.toStdString();
+    EXPECT_EQ(LinesOf(form->Memo2), summary);
+    EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({1, 2, 2, 2, 2}, 100)));
+    // The keypad's Enter does the same.
+    form->Memo3->clear();
+    CaretOn(25);
+    QTest::keyClick(form->Memo2, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({1, 2, 2, 2, 2}, 100)));
+}
+
+TEST_F(Form1KeyboardTest, TheContextMenuListsTheLineItWasOpenedOn) {
+    RunQuestion2();
+    Activate();
+    CaretOn(0);
+    QPlainTextEdit* memo = form->Memo2;
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    const QPoint where = LineStart(memo, 25);
+    ASSERT_TRUE(memo->viewport()->rect().contains(where));
+
+    QString entry, shortcut;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        poll.stop();
+        for (QAction* action : menu->actions())
+            if (action->text() == "List the prime sets of this line") {
+                entry = action->text();
+                shortcut = action->shortcut().toString(QKeySequence::PortableText);
+                menu->setActiveAction(action);
+            }
+        QTest::keyClick(menu, entry.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    poll.start();
+    QContextMenuEvent open(QContextMenuEvent::Mouse, where, memo->viewport()->mapToGlobal(where));
+    QApplication::sendEvent(memo->viewport(), &open);
+    poll.stop();
+    EXPECT_EQ(entry, "List the prime sets of this line");
+    EXPECT_EQ(shortcut, "Ctrl+Return");
+    EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({1, 2, 2, 2, 2}, 100)));
+}
+
+TEST_F(Form1KeyboardTest, CtrlQClosesTheWindow) {
+    form->Memo1->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(form->isVisible());
+    QTest::keyClick(form->Memo1, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(LinesOf(form->Memo1).size(), 18) << "Ctrl+Q typed into the statement";
+}
+
+TEST_F(Form1Test, AfterQuestion2TheSummaryShowsItsFirstLine) {
+    RunQuestion2();
+    QPlainTextEdit* memo = form->Memo2;
+    const int bottom = memo->viewport()->height() - 3;
+    ASSERT_LT(memo->cursorForPosition(QPoint(3, bottom)).blockNumber(), 29)
+        << "the area holds all thirty lines at once, so nothing needs scrolling";
+    EXPECT_EQ(memo->cursorForPosition(QPoint(3, 3)).blockNumber(), 0);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+}
+
+// The number of rows the box's text took.
+int Rows(const BoxSeen& box) {
+    return box.LineSpacing > 0 ? (box.TextHeight + box.LineSpacing / 2) / box.LineSpacing : 0;
+}
+
+void ExpectInsideTheScreen(const BoxSeen& box, const char* which) {
+    EXPECT_TRUE(box.Screen.contains(box.Frame))
+        << which << ": " << box.Frame.x() << "," << box.Frame.y() << " " << box.Frame.width() << "x"
+        << box.Frame.height();
+    EXPECT_TRUE(box.Screen.contains(box.OkButton))
+        << which << ": " << box.OkButton.x() << "," << box.OkButton.y();
+}
+
+TEST_F(Form1Test, MessageBoxesShowEachLineOnOneRowAndFitTheScreen) {
+    // Where the screen has room for a line (and a box's margins), it is one row.
+    const auto rowsWanted = [](const BoxSeen& box, int lines) {
+        const QFontMetrics metrics(QApplication::font("QMessageBox"));
+        int widest = 0;
+        for (const QString& line : box.Text.split(u'\n'))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        return widest + 100 <= box.Screen.width() ? lines : -1;
+    };
+    const BoxSeen question1 =
+        RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
+    if (rowsWanted(question1, 3) > 0) {
+        EXPECT_EQ(Rows(question1), 3) << question1.TextHeight << " pixels high";
+    }
+    ExpectInsideTheScreen(question1, "Question 1");
+    const BoxSeen question2 = RunQuestion2();
+    if (rowsWanted(question2, 2) > 0) {
+        EXPECT_EQ(Rows(question2), 2) << question2.TextHeight << " pixels high";
+    }
+    ExpectInsideTheScreen(question2, "Question 2");
+
+    // A bracketed text of 400 KB is shortened in its middle, on one row.
+    const QString typed = QString(200000, u'7') + QString(200000, u'3');
+    form->Memo2->setPlainText("[" + typed + "] typed");
+    const BoxSeen wide = ClickMemo2Line(0);
+    EXPECT_TRUE(wide.Text.startsWith("Program error: Partition 777"))
+        << wide.Text.left(40).toStdString();
+    EXPECT_TRUE(wide.Text.endsWith("333 not found")) << wide.Text.right(40).toStdString();
+    EXPECT_TRUE(wide.Text.contains(QChar(0x2026)));
+    EXPECT_LT(wide.Text.size(), 1000);
+    EXPECT_EQ(Rows(wide), 1);
+    ExpectInsideTheScreen(wide, "400 KB partition text");
+
+    // Thousands of line breaks inside the brackets do not make a box taller than the screen.
+    form->Memo2->setPlainText("[" + (QString("1") + QChar::LineSeparator).repeated(3000) + "]");
+    const BoxSeen tall = ClickMemo2Line(0);
+    EXPECT_TRUE(tall.Text.startsWith("Program error: Partition 1"))
+        << tall.Text.left(40).toStdString();
+    ExpectInsideTheScreen(tall, "3000 line breaks");
+
+    // A text that fits is shown whole.
+    form->Memo2->setPlainText("[1,7] short");
+    EXPECT_EQ(ClickMemo2Line(0).Text, "Program error: Partition 1,7 not found");
+}
+
+TEST_F(Form1Test, TheWindowLiesInTheScreenAndEveryControlCanBeScrolledTo) {
+    const QRect area = form->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
+    // At its designed place and size (827 x 489 at 254, 140, in a frame of
+    // 3, 23, 3 and 6 pixels) where that fits; else moved in at that size where
+    // the size fits; else over the whole area.
+    const QMargins frame(3, 23, 3, 6);
+    const QRect designed(QPoint(254, 140), QSize(827, 489).grownBy(frame));
+    const QRect client = form->geometry();
+    if (area.contains(designed)) {
+        EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(254, 140));
+        EXPECT_EQ(client.size(), QSize(827, 489));
+    } else if (designed.width() <= area.width() && designed.height() <= area.height()) {
+        EXPECT_EQ(client.size(), QSize(827, 489));
+    } else {
+        // Within a pixel of rounding at a fractional scale.
+        EXPECT_GE(client.width(), area.width() - frame.left() - frame.right() - 1);
+        EXPECT_GE(client.height(), area.height() - frame.top() - frame.bottom() - 1);
+    }
+    // The panel keeps its designed size; the area around it scrolls.
+    EXPECT_GE(form->Panel1->width(), form->Panel1->minimumWidth());
+    EXPECT_GE(form->Panel1->height(), form->Panel1->minimumHeight());
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form->Memo1, form->Part1Btn, form->Part2Btn, form->Memo2, form->Memo3}) {
+        const QPoint centre = control->geometry().center();
+        form->PanelScroller->ensureVisible(centre.x(), centre.y(), control->width() / 2,
+                                           control->height() / 2);
+        QCoreApplication::processEvents();
+        const QRect shown = control->visibleRegion().boundingRect();
+        EXPECT_GE(shown.width(),
+                  qMin(control->width(), form->PanelScroller->viewport()->width()) - 1)
+            << control->objectName().toStdString();
+        EXPECT_GE(shown.height(),
+                  qMin(control->height(), form->PanelScroller->viewport()->height()) - 1)
+            << control->objectName().toStdString();
+    }
+    EXPECT_FALSE(form->StaticText1->visibleRegion().isEmpty());
+}
+
+// Relative luminance of an sRGB colour and the contrast of two, as the Web
+// Content Accessibility Guidelines define them.
+double RelativeLuminance(QRgb rgb) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+double Contrast(QRgb a, QRgb b) {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The background of a rendered text (its commonest colour) and its ink (the
+// colour that stands out most from it).
+struct Rendered {
+    QRgb Background = 0;
+    QRgb Ink = 0;
+    double Ratio() const { return Contrast(Background, Ink); }
+};
+Rendered Measure(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    Rendered measured;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            measured.Background = colour;
+        }
+    measured.Ink = measured.Background;
+    for (const auto& [colour, count] : counts)
+        if (Contrast(colour, measured.Background) > Contrast(measured.Ink, measured.Background))
+            measured.Ink = colour;
+    return measured;
+}
+
+// The first rows of a text area's text, without its frame and scroll bar.
+QImage TextRows(const QPlainTextEdit* memo, int rows) {
+    return memo->viewport()
+        ->grab(QRect(0, 0, memo->viewport()->width(), rows * memo->fontMetrics().lineSpacing() + 4))
+        .toImage();
+}
+
+TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalette) {
+    RunQuestion2();
+    ClickMemo2Line(25);
+    ASSERT_FALSE(LinesOf(form->Memo3).isEmpty());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark palette" : "default palette");
+        const TPaletteGuard palette(dark);
+        QCoreApplication::processEvents();
+        const std::pair<const char*, Rendered> texts[] = {
+            {"statement", Measure(TextRows(form->Memo1, 3))},
+            {"summary", Measure(TextRows(form->Memo2, 3))},
+            {"listing", Measure(TextRows(form->Memo3, 3))},
+            {"credit strip", Measure(form->grab(form->StaticText1->geometry()).toImage())},
+        };
+        for (const auto& [name, rendered] : texts)
+            EXPECT_GE(rendered.Ratio(), 4.5)
+                << name << ": ink " << std::hex << rendered.Ink << " on " << rendered.Background;
+        // tools/scaled-screenshots.sh keeps the window as measured here.
+        const QString shots = qEnvironmentVariable("QUENVARA_SCREENSHOTS");
+        if (dark && !shots.isEmpty()) form->grab().save(shots + "/window-dark.png");
+        // The statement keeps its pale yellow, the strip its blue where blue reads.
+        EXPECT_EQ(QColor(texts[0].second.Background), QColor(255, 255, 220));
+        const QColor link(texts[3].second.Ink);
+        EXPECT_GT(link.blue(), link.red() + 20);
+        EXPECT_GT(link.blue(), link.green() + 20);
+        if (!dark) {
+            EXPECT_EQ(link, QColor(0, 0, 255));
+        }
+    }
+}
+
+TEST_F(Form1Test, ALongPastedLineWithoutSpacesIsLaidOutAndAnswersAClick) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QString pasted = QString(300000, u'7');
+    QGuiApplication::clipboard()->setText(pasted);
+    form->Memo2->setPlainText("before");
+    form->Memo2->moveCursor(QTextCursor::End);
+    form->Memo2->setFocus(Qt::OtherFocusReason);
+    QTest::keySequence(form->Memo2, QKeySequence::Paste);
+    ASSERT_EQ(LinesOf(form->Memo2), QStringList{"before" + pasted});
+    // Laid out over the full width of the area, row after row.
+    const QTextLayout* layout = form->Memo2->document()->firstBlock().layout();
+    ASSERT_GT(layout->lineCount(), 1000);
+    EXPECT_GT(layout->lineAt(1).textLength(), 10);
+    EXPECT_EQ(ClickMemo2Line(0).Text, "No partition found on clicked line");
+
+    // Once the long line is gone, lines wrap between words again.
+    const QString words = QString("prime sets ").repeated(20);
+    form->Memo2->setPlainText(words);
+    QCoreApplication::processEvents();
+    const QTextBlock block = form->Memo2->document()->firstBlock();
+    for (int row = 0; row + 1 < block.layout()->lineCount(); ++row) {
+        const QTextLine line = block.layout()->lineAt(row);
+        EXPECT_TRUE(words[line.textStart() + line.textLength() - 1].isSpace()) << "row " << row;
+    }
 }
 
 } // namespace

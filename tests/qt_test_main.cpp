@@ -1,8 +1,8 @@
 // Entry of the window's tests: Qt's offscreen platform (also while CTest lists
 // the tests), one QApplication, and the engines started as the program does.
+#include "ComboSet.hpp"
 #include "IntPartition.hpp"
 #include "Primes.hpp"
-#include "ComboSet.hpp"
 
 #include <QApplication>
 #include <QLocale>

@@ -29,10 +29,12 @@ use_sanitizer_options() {
     export LSAN_OPTIONS="suppressions=$quenvara_root/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
-# Runs the sourcing script again under a virtual X server of its own
-# (xvfb-run -a, a free display number), with the same arguments, unless this
-# already is that run; then it returns. Words before -- wrap the script's run,
-# for example dbus-run-session.
+# Runs the sourcing script again under a virtual X server of its own, with
+# the same arguments, unless this already is that run; then it returns. The
+# server picks a free display number itself (Xvfb -displayfd), so that scripts
+# and tests running side by side never take the same one, and is stopped when
+# the run ends; the exit status is the run's. Words before -- wrap the
+# script's run, for example dbus-run-session.
 #   run_under_xvfb <screen, such as 1280x800x24> [wrapper...] -- "$@"
 run_under_xvfb() {
     local screen=$1 wrapper=()
@@ -43,8 +45,24 @@ run_under_xvfb() {
     done
     [ $# -gt 0 ] && shift
     ! in_own_xvfb || return 0
-    exec env QUENVARA_UNDER_XVFB="$quenvara_script" xvfb-run -a -s "-screen 0 $screen" \
-        "${wrapper[@]}" "$quenvara_script" "$@"
+    local numbers server status=0 waited=0
+    numbers=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+    server=$!
+    until [ -s "$numbers" ]; do
+        if [ $waited -ge 200 ] || ! kill -0 "$server" 2>/dev/null; then
+            rm -f "$numbers"
+            fail "Xvfb did not start"
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    DISPLAY=":$(head -n 1 "$numbers")" QUENVARA_UNDER_XVFB="$quenvara_script" \
+        "${wrapper[@]}" "$quenvara_script" "$@" || status=$?
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    rm -f "$numbers"
+    exit "$status"
 }
 
 # Whether this is the sourcing script's run under its own virtual X server.

@@ -15,11 +15,12 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tools/common.sh"
 use_sanitizer_options
-run_under_xvfb 1280x800x24 -- "$@"
 
 work=$(mktemp -d)
-trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 source "$here/session.sh"
+# An X server of its own, on a display number it picks.
+start_xvfb 1280x800
 start_window_manager
 
 # Folders of the program's own, so that whatever it writes lands in a known

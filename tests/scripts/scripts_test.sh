@@ -72,6 +72,7 @@ set -euo pipefail
 source "$quenvara_root/tools/common.sh"
 cd /
 run_under_xvfb 640x480x24 env WRAPPED=yes -- "\$@"
+[ "\$1" != fail ] || exit 3
 echo "args: \$# [\$1] [\$2] wrapped: \${WRAPPED:-no}"
 xdpyinfo -display "\$DISPLAY" | awk '/^  dimensions:/ { print \$2 }'
 PROBE
@@ -80,6 +81,11 @@ PROBE
     expected="args: 2 [one word] [two] wrapped: yes
 640x480"
     [ "$got" = "$expected" ] || fail "the probe printed: $got"
+    # The run's exit status is the script's, and its X server is gone after it.
+    status=0
+    (cd "$work/bin" && env -u DISPLAY ./probe.sh fail) || status=$?
+    [ "$status" -eq 3 ] || fail "the probe's status 3 came back as $status"
+    ! pgrep -f "Xvfb -displayfd 3 -screen 0 640x480x24" >/dev/null || fail "the probe's Xvfb is still running"
     ;;
 run)
     # The scripts in a tree of their own, where cmake records its calls in the

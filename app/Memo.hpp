@@ -1,0 +1,49 @@
+// TMemo: the window's multi-line text area: a plain-text editor that reports
+// clicks, takes extra context-menu entries, and keeps its line layout linear
+// in the length of any paragraph.
+#pragma once
+
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPoint>
+
+class QAction;
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+
+  public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    // Added below the editor's own entries in the context menu.
+    void AddContextAction(QAction* Action);
+
+    // A paragraph holding a run of more characters than this without a space
+    // is wrapped anywhere; see KeepLayoutLinear.
+    static constexpr int LongestWrappedRun = 4096;
+
+  signals:
+    // A click: the left button pressed and released at nearly the same place
+    // (within the platform's drag distance) with no text selected, emitted
+    // after the editor has handled the release, so that the caret stands where
+    // the click put it.
+    void Clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+
+  private:
+    // Wrapping at word boundaries searches each row's end for the next space,
+    // which makes a paragraph of n characters without spaces cost n * n / row
+    // length (a pasted 400 KB line takes seconds, 1 MB minutes). While such a
+    // paragraph is present the area wraps anywhere, which is linear; it goes
+    // back to word wrapping once none remains.
+    void KeepLayoutLinear(int Position, int Added);
+    bool HasLongRun(int FromBlock, int ToBlock) const;
+
+    QList<QAction*> ContextActions;
+    QPoint PressedAt;
+    bool LeftPressed = false;
+};

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# End-to-end test of the program started without a usable display: DISPLAY
+# unset, DISPLAY naming a display where no server runs, and a platform that
+# does not exist. Each time the program must print exactly one sentence on
+# standard error, naming the problem and how to start it under Xvfb, and exit
+# with status 1. With WAYLAND_DISPLAY set beside a working X display it starts.
+#   no_display_e2e.sh <path to quenvara>
+set -euo pipefail
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
+work=$(mktemp -d)
+trap 'kill "${app:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+source "$here/session.sh"
+
+hint="; start it from a desktop session, or without one under Xvfb: xvfb-run -a $program"
+
+# Runs the program with the environment changes given and checks its status
+# and its whole standard error against the sentence expected.
+expect_sentence() {
+    local expected=$1; shift
+    local status=0
+    env -u WAYLAND_DISPLAY "$@" "$program" >"$work/out" 2>"$work/err" </dev/null || status=$?
+    [ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "$*: exit status $status, not 1"; }
+    [ "$(cat "$work/err")" = "$expected" ] ||
+        { cat "$work/err" >&2; fail "$*: standard error is not the one sentence: $expected"; }
+    [ ! -s "$work/out" ] || fail "$*: wrote on standard output"
+    echo "$*: $(cat "$work/err")"
+}
+
+# A display number with no server behind it.
+free=200
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+
+expect_sentence "Quenvara needs a display, but DISPLAY is not set$hint" -u DISPLAY -u QT_QPA_PLATFORM
+expect_sentence "Quenvara needs a display, but no X server answers at DISPLAY=:$free$hint" \
+    -u QT_QPA_PLATFORM DISPLAY=":$free"
+expect_sentence "Quenvara needs a display, but the platform \"foo\" named by QT_QPA_PLATFORM is not available$hint" \
+    -u DISPLAY QT_QPA_PLATFORM=foo
+
+# A Wayland session's variable beside a working X display changes nothing.
+start_xvfb 1024x768
+WAYLAND_DISPLAY=wayland-0 "$program" >"$work/out.log" 2>&1 &
+app=$!
+main=
+find_main_window 60
+kill -0 "$app" || fail "the program ended with WAYLAND_DISPLAY set"
+echo "no display end-to-end: passed"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# End-to-end test of a long paste: 1 MB of digits without a space, put on the
+# X clipboard, pasted with Ctrl+V at the start of the summary area of the real
+# program under Xvfb; then a click on that line must answer with its message
+# box, and the buttons must still answer.
+#   paste_e2e.sh <path to quenvara>
+set -euo pipefail
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
+work=$(mktemp -d)
+trap 'kill "${app:-}" "${wm:-}" "${clip:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+source "$here/session.sh"
+
+start_xvfb 1280x800
+start_window_manager
+"$program" >"$work/out.log" 2>&1 &
+app=$!
+find_main_window 60
+
+head -c 1000000 /dev/zero | tr '\0' '7' >"$work/pasted.txt"
+xclip -selection clipboard -quiet -i "$work/pasted.txt" >/dev/null 2>&1 &
+clip=$!
+sleep 0.5
+
+# The summary area ("Memo2") at (468, 14), 186 x 397 logical pixels.
+region="180x380+470+16"
+before=$(ink_in "$region")
+# A click on the instructions gives its message and leaves the focus there.
+click_at 520 24
+close_box 60 "a click on the instructions" instructions
+start=$SECONDS
+xdotool key --clearmodifiers ctrl+Home ctrl+v
+# The pasted digits fill the area's rows once the paste is in.
+pasted_in() { awk -v a="$(ink_in "$region")" -v b="$before" 'BEGIN { exit !(a > b * 1.5) }'; }
+wait_for 120 pasted_in || fail "the summary area does not show the pasted digits"
+echo "1 MB pasted and shown within $((SECONDS - start)) s"
+# Its first line now begins with the pasted digits and holds no "[".
+start=$SECONDS
+click_at 520 24
+close_box 120 "a click on the pasted line" pasted
+echo "a click on the pasted line answered within $((SECONDS - start)) s"
+
+# The window still answers its buttons.
+click_at 370 106
+close_box 60 "Answer Question  1 after the paste" question1
+close_and_expect_clean_exit "$app" "$work/out.log"
+echo "paste end-to-end: passed"
