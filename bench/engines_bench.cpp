@@ -34,8 +34,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -102,7 +106,8 @@ bool InTable(const TPrimes& Primes, std::int64_t n) {
 // above it. The road's numbers have at most nine digits, far below the
 // square of the top, so the table always suffices.
 bool IsPrime(const TPrimes& Primes, std::int64_t n) {
-    if (n <= Primes.PrimeList[static_cast<std::size_t>(Primes.PrimeCount)]) return InTable(Primes, n);
+    if (n <= Primes.PrimeList[static_cast<std::size_t>(Primes.PrimeCount)])
+        return InTable(Primes, n);
     const auto s = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(n)));
     for (std::int32_t i = 1; i <= Primes.PrimeCount; ++i) {
         const std::int64_t p = Primes.PrimeList[static_cast<std::size_t>(i)];
@@ -152,7 +157,8 @@ TRoadAnswer Road(const TPrimes& Primes) {
             bool all = true;
             for (std::int32_t size : shapes[j]) {
                 std::int64_t value = 0;
-                for (std::int32_t d = 0; d < size; ++d) value = value * 10 + digits[pos++];
+                for (std::int32_t d = 0; d < size; ++d)
+                    value = value * 10 + digits[pos++];
                 if (!IsPrime(Primes, value)) {
                     all = false;
                     break;
@@ -228,7 +234,8 @@ void BM_Question2Road(benchmark::State& State) {
     }
     SetRoadCounters(State, answer);
 }
-BENCHMARK(BM_Question2Road)->Name("Question2Road")
+BENCHMARK(BM_Question2Road)
+    ->Name("Question2Road")
     ->ComputeStatistics("min", FastestRun)
     ->Unit(benchmark::kMillisecond);
 
@@ -241,7 +248,8 @@ void BM_Question2RoadReference(benchmark::State& State) {
     }
     SetRoadCounters(State, answer);
 }
-BENCHMARK(BM_Question2RoadReference)->Name("Question2Road/Reference")
+BENCHMARK(BM_Question2RoadReference)
+    ->Name("Question2Road/Reference")
     ->ComputeStatistics("min", FastestRun)
     ->Unit(benchmark::kMillisecond);
 
@@ -284,7 +292,8 @@ void BM_PrimeTable(benchmark::State& State) {
         benchmark::DoNotOptimize(table.PrimeList.data());
     }
 }
-BENCHMARK(BM_PrimeTable)->Name("PrimeTable")
+BENCHMARK(BM_PrimeTable)
+    ->Name("PrimeTable")
     ->ComputeStatistics("min", FastestRun)
     ->Unit(benchmark::kMillisecond);
 
@@ -297,13 +306,15 @@ void BM_PrimeTableReference(benchmark::State& State) {
         for (std::int64_t i = 2; i <= top; ++i) {
             if (composite[static_cast<std::size_t>(i)]) continue;
             list.push_back(i);
-            for (std::int64_t j = i * i; j <= top; j += i) composite[static_cast<std::size_t>(j)] = true;
+            for (std::int64_t j = i * i; j <= top; j += i)
+                composite[static_cast<std::size_t>(j)] = true;
         }
         if (list != PrimeTable->PrimeList) Abort("the sieve and the prime table disagree");
         benchmark::DoNotOptimize(list.data());
     }
 }
-BENCHMARK(BM_PrimeTableReference)->Name("PrimeTable/Reference")
+BENCHMARK(BM_PrimeTableReference)
+    ->Name("PrimeTable/Reference")
     ->ComputeStatistics("min", FastestRun)
     ->Unit(benchmark::kMillisecond);
 
@@ -331,7 +342,8 @@ void BM_Orderings(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * NineFactorial);
 }
-BENCHMARK(BM_Orderings)->Name("Orderings")
+BENCHMARK(BM_Orderings)
+    ->Name("Orderings")
     ->ComputeStatistics("min", FastestRun)
     ->Unit(benchmark::kMillisecond);
 
@@ -349,7 +361,8 @@ void BM_OrderingsReference(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * NineFactorial);
 }
-BENCHMARK(BM_OrderingsReference)->Name("Orderings/Reference")
+BENCHMARK(BM_OrderingsReference)
+    ->Name("Orderings/Reference")
     ->ComputeStatistics("min", FastestRun)
     ->Unit(benchmark::kMillisecond);
 

@@ -17,8 +17,8 @@
 // a second here) and depends on the entry alone, so each entry is listed once
 // per process: a later input whose line holds an entry already listed, in
 // brackets, stops before the click. An input run on its own always lists.
-#include "Form1.hpp"
 #include "ComboSet.hpp"
+#include "Form1.hpp"
 #include "IntPartition.hpp"
 #include "Oracles.hpp"
 #include "Primes.hpp"
@@ -54,8 +54,8 @@ struct TWindows {
     std::unique_ptr<QApplication> Application;
     std::unique_ptr<TShownWindow> Fresh;    // Question 2 never ran
     std::unique_ptr<TShownWindow> Answered; // Question 2 ran once
-    QString Instructions;             // Fresh's summary area at the start
-    QString Summary;                  // Answered's summary area after Question 2
+    QString Instructions;                   // Fresh's summary area at the start
+    QString Summary;                        // Answered's summary area after Question 2
 };
 TWindows* Windows = nullptr;
 
@@ -94,12 +94,13 @@ bool IsSetOfPartition(const QString& line, const TPartitionEntry& entry) {
             return false;
         last = value;
         sizes.push_back(int(number.size()));
-        for (const QChar c : number) digits.insert(c);
+        for (const QChar c : number)
+            digits.insert(c);
     }
     std::sort(sizes.begin(), sizes.end());
     std::sort(wanted.begin(), wanted.end());
-    return sizes == wanted && digits == std::multiset<QChar>{u'1', u'2', u'3', u'4', u'5',
-                                                             u'6', u'7', u'8', u'9'};
+    return sizes == wanted &&
+           digits == std::multiset<QChar>{u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9'};
 }
 
 // What one click answered: the box's text (empty when none came up) and the
@@ -118,8 +119,10 @@ const QString ErrorEnd = QStringLiteral(" not found");
 // and its end around an ellipsis, with the line's breaks shown as spaces.
 bool IsShortenedFrom(const QString& Text, QString Line) {
     for (QChar& c : Line)
-        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
-    for (qsizetype at = Text.indexOf(QChar(0x2026)); at >= 0; at = Text.indexOf(QChar(0x2026), at + 1)) {
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    for (qsizetype at = Text.indexOf(QChar(0x2026)); at >= 0;
+         at = Text.indexOf(QChar(0x2026), at + 1)) {
         const qsizetype head = Line.indexOf(u'[' + Text.left(at));
         if (head >= 0 && Line.indexOf(Text.mid(at + 1), head + at + 1) >= 0) return true;
     }
@@ -139,25 +142,28 @@ void CheckAnswer(const TForm1& form, int clicked, const QString& lineText, const
         // The box shows the line's carriage returns as line breaks.
         QString shown = lineText;
         shown.replace(u'\r', u'\n');
-        const QString inner =
-            answer.Box.mid(ErrorStart.size(), answer.Box.size() - ErrorStart.size() - ErrorEnd.size());
+        const QString inner = answer.Box.mid(
+            ErrorStart.size(), answer.Box.size() - ErrorStart.size() - ErrorEnd.size());
         if (!answer.Box.startsWith(ErrorStart) || !answer.Box.endsWith(ErrorEnd) ||
             answer.Box.size() < ErrorStart.size() + ErrorEnd.size())
             Fail("an unknown message", answer.Box);
-        if (inner.contains(u']') || !(shown.contains(u'[' + inner) || IsShortenedFrom(inner, shown)))
+        if (inner.contains(u']') ||
+            !(shown.contains(u'[' + inner) || IsShortenedFrom(inner, shown)))
             Fail("a text not after a [", answer.Box);
         if (answer.Listing != untouched) Fail("the listing changed");
         return;
     }
     const std::size_t entry = static_cast<std::size_t>(clicked) + 1;
-    if (entry >= form.PartitionTable.size()) Fail("a listing for a line without an entry", lineText);
+    if (entry >= form.PartitionTable.size())
+        Fail("a listing for a line without an entry", lineText);
     const TPartitionEntry& partition = form.PartitionTable[entry];
     if (!lineText.contains(u'[' + QString::fromStdString(JoinParts(partition))))
         Fail("a listing for a line without its entry's text", lineText);
     const QStringList& sets = answer.Listing;
     if (sets.size() != std::min(partition[0], MaxListedSets))
         Fail("the listing's length differs from the partition's count", lineText);
-    if (QSet<QString>(sets.begin(), sets.end()).size() != sets.size()) Fail("a set listed twice", lineText);
+    if (QSet<QString>(sets.begin(), sets.end()).size() != sets.size())
+        Fail("a set listed twice", lineText);
     for (const QString& set : sets)
         if (!IsSetOfPartition(set, partition)) Fail("not a prime set of the partition:", set);
 }
@@ -166,10 +172,10 @@ void CheckAnswer(const TForm1& form, int clicked, const QString& lineText, const
 // caret at the start of that line. The splitter takes the integers from the
 // end of the input, the high byte of each first, and the text from the front.
 std::string InputFor(bool Answered, int Line, const std::string& Text) {
-    const QStringList lines =
-        (Answered ? Windows->Summary : Windows->Instructions).split(u'\n');
+    const QStringList lines = (Answered ? Windows->Summary : Windows->Instructions).split(u'\n');
     int caret = 0;
-    for (int i = 0; i < Line; ++i) caret += int(lines[i].size()) + 1;
+    for (int i = 0; i < Line; ++i)
+        caret += int(lines[i].size()) + 1;
     const auto high = [](int v) { return static_cast<char>((v >> 8) & 0xFF); };
     const auto low = [](int v) { return static_cast<char>(v & 0xFF); };
     std::string input = Text;
@@ -199,8 +205,8 @@ void CheckLiteralCases() {
          TListing::Untouched, nullptr},
         {"the instructions' empty line", false, 6, "", none, TListing::Untouched, nullptr},
         {"the line of 9", true, 0, "[9] has 0 prime sets", "", TListing::Empty, nullptr},
-        {"edited sizes", true, 1, "[1,7] has 0 prime sets", "Program error: Partition 1,7 not found",
-         TListing::Untouched, nullptr},
+        {"edited sizes", true, 1, "[1,7] has 0 prime sets",
+         "Program error: Partition 1,7 not found", TListing::Untouched, nullptr},
         {"no closing bracket", true, 1, "[1,8 has", "Program error: Partition  not found",
          TListing::Untouched, nullptr},
         {"another line's partition", true, 2, "[9] has 0 prime sets",
@@ -240,7 +246,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!Windows->Fresh->Exposed || !Windows->Answered->Exposed) Fail("a window was not shown");
     Windows->Instructions = (*Windows->Fresh)->Memo2->toPlainText();
     const QString box = RunAndCloseBox([] { (*Windows->Answered)->Part2BtnClick(); });
-    if (!box.contains(QStringLiteral("unique prime sets found"))) Fail("Question 2 did not answer", box);
+    if (!box.contains(QStringLiteral("unique prime sets found")))
+        Fail("Question 2 did not answer", box);
     Windows->Summary = (*Windows->Answered)->Memo2->toPlainText();
     CheckLiteralCases();
     return 0;
@@ -261,8 +268,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // stood with one line replaced by it.
     QPlainTextEdit* memo = form.Memo2;
     if (replaceOneLine) {
-        QStringList lines = (&form == Windows->Answered->get() ? Windows->Summary : Windows->Instructions)
-                                .split(u'\n');
+        QStringList lines =
+            (&form == Windows->Answered->get() ? Windows->Summary : Windows->Instructions)
+                .split(u'\n');
         lines[line % lines.size()] = text;
         memo->setPlainText(lines.join(u'\n'));
     } else {
@@ -271,7 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int length = memo->document()->characterCount() - 1;
     QTextCursor cursor(memo->document());
     if (byKeyboard) cursor.setPosition(anchor % (length + 1));
-    cursor.setPosition(caret % (length + 1), byKeyboard ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    cursor.setPosition(caret % (length + 1),
+                       byKeyboard ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     memo->setTextCursor(cursor);
     memo->ensureCursorVisible();
     form.Memo3->setPlainText(QStringLiteral("before"));
@@ -283,7 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t entry = static_cast<std::size_t>(clicked) + 1;
     const bool mayList =
         entry < form.PartitionTable.size() &&
-        lineText.contains(u'[' + QString::fromStdString(JoinParts(form.PartitionTable[entry])) + u']');
+        lineText.contains(u'[' + QString::fromStdString(JoinParts(form.PartitionTable[entry])) +
+                          u']');
     static std::set<std::size_t> listed;
     if (mayList && !listed.insert(entry).second) return 0;
 
@@ -294,12 +304,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             memo->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
         } else {
-            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(cursor).center());
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {},
+                              memo->cursorRect(cursor).center());
         }
     });
     if (byKeyboard && memo->textCursor().selectionStart() != cursor.selectionStart())
         Fail("Ctrl+Return moved the caret");
-    if (!byKeyboard && memo->textCursor().blockNumber() != clicked) Fail("the click missed the caret's line");
+    if (!byKeyboard && memo->textCursor().blockNumber() != clicked)
+        Fail("the click missed the caret's line");
     if (memo->document()->characterCount() - 1 != length) Fail("the text changed");
 
     LastAnswer = {box, LinesOf(form.Memo3)};

@@ -41,12 +41,15 @@ const std::vector<std::vector<Wide>>& Exactly() {
     return table;
 }
 
-std::int64_t Clamp(Wide v) { return v > Max64 ? PartitionCountTooLarge : static_cast<std::int64_t>(v); }
+std::int64_t Clamp(Wide v) {
+    return v > Max64 ? PartitionCountTooLarge : static_cast<std::int64_t>(v);
+}
 
 std::int64_t ExpectedCount(std::int32_t n, std::int32_t k) {
     if (k == 0) {
         Wide all = 0;
-        for (std::int32_t j = 0; j <= n; ++j) all = std::min(Max64 + 1, all + Exactly()[n][j]);
+        for (std::int32_t j = 0; j <= n; ++j)
+            all = std::min(Max64 + 1, all + Exactly()[n][j]);
         return Clamp(all);
     }
     return k > n ? 0 : Clamp(Exactly()[n][k]);
@@ -58,7 +61,8 @@ void Run(std::int32_t n, std::int32_t k, std::int64_t stopAfter) {
     std::int64_t reports = 0;
     engine.Generate(n, k, [&] {
         ++reports;
-        if (engine.PartitionCount != reports) Fail("PartitionCount is not the number of reports", n, k);
+        if (engine.PartitionCount != reports)
+            Fail("PartitionCount is not the number of reports", n, k);
         const std::vector<std::int32_t>& parts = engine.Parts;
         if (engine.PartCount < 1 || static_cast<std::size_t>(engine.PartCount) != parts.size())
             Fail("PartCount does not describe Parts", n, k);
@@ -80,9 +84,11 @@ void Run(std::int32_t n, std::int32_t k, std::int64_t stopAfter) {
     // The callback stops the run at report stopAfter, or at the first one
     // whatever stopAfter is; but the answer to [n] itself (reported first when
     // k <= 1) is ignored.
-    const std::int64_t wanted = std::min(expected, std::max<std::int64_t>(stopAfter, k <= 1 ? 2 : 1));
+    const std::int64_t wanted =
+        std::min(expected, std::max<std::int64_t>(stopAfter, k <= 1 ? 2 : 1));
     if (reports != wanted) Fail("the number of reports differs from the count", n, k);
-    if (engine.CountPartitions(n, k) != expected) Fail("CountPartitions differs from the table", n, k);
+    if (engine.CountPartitions(n, k) != expected)
+        Fail("CountPartitions differs from the table", n, k);
     if (engine.PartitionCount != expected) Fail("CountPartitions did not store its count", n, k);
 }
 
@@ -115,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine.Generate(n, k, [&] { return ++calls > 0; });
         if (calls != 0 || engine.PartitionCount != 0 || !engine.Parts.empty())
             Fail("reports for arguments without partitions", n, k);
-        if (engine.PartCount != (n <= 0 || k < 0 ? 0 : k)) Fail("PartCount after an empty run", n, k);
+        if (engine.PartCount != (n <= 0 || k < 0 ? 0 : k))
+            Fail("PartCount after an empty run", n, k);
     } else {
         // The counts over the whole 32-bit range.
         const auto n = in.ConsumeIntegral<std::int32_t>();
@@ -124,9 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t exactly = engine.CountExactly(n, k);
         if (all < 0 || exactly < 0) Fail("a negative count", n, k);
         if (n < 0 && all != 0) Fail("p(n) of a negative n", n, k);
-        if ((n < 0 || k < 0 || k > n) && exactly != 0) Fail("p(n, k) of impossible arguments", n, k);
-        if (n >= 0 && n <= TableN && all != ExpectedCount(n, 0)) Fail("p(n) differs from the table", n, k);
-        if (n > 405 && all != PartitionCountTooLarge) Fail("p(n) beyond 64 bits not saturated", n, k);
+        if ((n < 0 || k < 0 || k > n) && exactly != 0)
+            Fail("p(n, k) of impossible arguments", n, k);
+        if (n >= 0 && n <= TableN && all != ExpectedCount(n, 0))
+            Fail("p(n) differs from the table", n, k);
+        if (n > 405 && all != PartitionCountTooLarge)
+            Fail("p(n) beyond 64 bits not saturated", n, k);
         if (n >= 0 && n <= TableN && k >= 1 && k <= n && exactly != ExpectedCount(n, k))
             Fail("p(n, k) differs from the table", n, k);
         if (k == 0 && exactly != (n == 0 ? 1 : 0)) Fail("p(n, 0)", n, k);

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail(prime ? "a prime taken for composite" : "a composite taken for prime", n);
     }
     if (n >= LargestPrime64) {
-        if (primes.NextPrime(n) != NoNextPrime) Fail("a next prime past the largest 64-bit prime", n);
+        if (primes.NextPrime(n) != NoNextPrime)
+            Fail("a next prime past the largest 64-bit prime", n);
     } else if (small) {
         const std::int64_t next = primes.NextPrime(n);
         if (next <= n || !oracle::IsPrime(next)) Fail("NextPrime is not a prime above n", n);
@@ -76,13 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t index = -1;
     const bool found = primes.FindInTable(n, index);
     const std::int64_t top = primes.PrimeList[static_cast<std::size_t>(primes.PrimeCount)];
-    if (index < 1 || index > primes.PrimeCount + 1) Fail("FindInTable's index is outside the table", n);
+    if (index < 1 || index > primes.PrimeCount + 1)
+        Fail("FindInTable's index is outside the table", n);
     const auto slot = static_cast<std::size_t>(index);
     if (found != (prime && n <= top)) Fail("FindInTable disagrees with primality", n);
     if (found && primes.PrimeList[slot] != n) Fail("FindInTable's slot does not hold n", n);
     if (!found) {
-        if (index <= primes.PrimeCount && primes.PrimeList[slot] <= n) Fail("FindInTable's slot is not above n", n);
-        if (index > 1 && primes.PrimeList[slot - 1] >= n) Fail("FindInTable skipped a smaller prime above n", n);
+        if (index <= primes.PrimeCount && primes.PrimeList[slot] <= n)
+            Fail("FindInTable's slot is not above n", n);
+        if (index > 1 && primes.PrimeList[slot - 1] >= n)
+            Fail("FindInTable skipped a smaller prime above n", n);
     }
     return 0;
 }

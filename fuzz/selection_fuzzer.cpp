@@ -24,7 +24,9 @@ constexpr Wide Max64 = static_cast<Wide>(INT64_MAX);
     std::abort();
 }
 
-Wide Saturate(Wide v) { return v > Max64 ? Max64 + 1 : v; }
+Wide Saturate(Wide v) {
+    return v > Max64 ? Max64 + 1 : v;
+}
 
 // C(n, k) by the product formula over the smaller side, saturated just above
 // 2^63 - 1: the partial products C(n - k + i, i) only grow, so once one passes
@@ -54,17 +56,33 @@ Wide Power(Wide base, unsigned exponent) {
 std::int64_t ExpectedTotal(unsigned r, unsigned n, unsigned kind) {
     Wide count = 0;
     switch (kind) {
-    case 0: case 2: case 4: case 5: count = Choose(n, r); break;
-    case 1: case 3: {
+    case 0:
+    case 2:
+    case 4:
+    case 5:
+        count = Choose(n, r);
+        break;
+    case 1:
+    case 3: {
         Wide f = 1;
-        for (unsigned i = 2; i <= r && f <= Max64; ++i) f *= i;
+        for (unsigned i = 2; i <= r && f <= Max64; ++i)
+            f *= i;
         const Wide c = Choose(n, r);
         count = f > Max64 || c > Max64 ? Max64 + 1 : Saturate(f * c);
         break;
     }
-    case 6: case 7: case 8: count = Power(n, r); break;
-    case 9: case 10: case 11: count = Choose(n + r - 1, r); break;
-    default: count = 0;
+    case 6:
+    case 7:
+    case 8:
+        count = Power(n, r);
+        break;
+    case 9:
+    case 10:
+    case 11:
+        count = Choose(n + r - 1, r);
+        break;
+    default:
+        count = 0;
     }
     return count > Max64 ? CountTooLarge : static_cast<std::int64_t>(count);
 }
@@ -90,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TComboSet s;
     if (twice) {
         s.Configure(3, 5, static_cast<std::uint8_t>(kind % 12));
-        for (int i = 0; i < 4; ++i) s.Advance();
+        for (int i = 0; i < 4; ++i)
+            s.Advance();
     }
     s.Configure(r, n, kind);
 
@@ -103,9 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (wantR > wantN && !repeating) wantR = wantN;
 
     if (wantR > MaxN) {
-        if (messages.size() != 1 || messages[0] != "Values for N, R, and selected type exceed max values")
-            Fail("a request beyond 600 positions was not refused with the limit message", r, n, kind);
-        if (s.N != 0 || s.R != 0 || s.Total != 0) Fail("a refused request left values behind", r, n, kind);
+        if (messages.size() != 1 ||
+            messages[0] != "Values for N, R, and selected type exceed max values")
+            Fail("a request beyond 600 positions was not refused with the limit message", r, n,
+                 kind);
+        if (s.N != 0 || s.R != 0 || s.Total != 0)
+            Fail("a refused request left values behind", r, n, kind);
         if (std::any_of(s.Chosen.begin(), s.Chosen.end(), [](auto v) { return v != 0; }) ||
             std::any_of(s.Taken.begin(), s.Taken.end(), [](auto v) { return v != 0; }))
             Fail("a refused request left the arrays dirty", r, n, kind);
@@ -114,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!messages.empty()) Fail("a request within the limits was refused", r, n, kind);
     if (s.N != wantN || s.R != wantR) Fail("N or R adjusted unlike the contract", r, n, kind);
-    if (s.Total != ExpectedTotal(wantR, wantN, kind)) Fail("Total differs from the count", r, n, kind);
+    if (s.Total != ExpectedTotal(wantR, wantN, kind))
+        Fail("Total differs from the count", r, n, kind);
 
     const oracle::SelectionOrder order = oracle::OrderOfKind(kind);
     const std::size_t R = s.R;
@@ -127,14 +150,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         ++seen;
-        if (s.Chosen[0] != 0 || s.Chosen[R + 1] != 0) Fail("a sentinel was overwritten", r, n, kind);
+        if (s.Chosen[0] != 0 || s.Chosen[R + 1] != 0)
+            Fail("a sentinel was overwritten", r, n, kind);
         for (std::size_t i = 1; i <= R; ++i) {
             const std::int64_t v = s.Chosen[i];
-            if (v < 1 || v > static_cast<std::int64_t>(s.N)) Fail("a value outside 1..N", r, n, kind);
+            if (v < 1 || v > static_cast<std::int64_t>(s.N))
+                Fail("a value outside 1..N", r, n, kind);
             current[i - 1] = v;
         }
         for (std::size_t i = 1; i < R; ++i) {
-            const bool ok = combination ? current[i - 1] < current[i]
+            const bool ok = combination               ? current[i - 1] < current[i]
                             : kind >= 9 && kind <= 11 ? current[i - 1] <= current[i]
                                                       : true;
             if (!ok) Fail("a selection without its kind's shape", r, n, kind);
@@ -145,10 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
                 Fail("an arrangement repeats a value", r, n, kind);
             std::int64_t flagged = 0;
-            for (std::size_t v = 1; v <= s.N; ++v) flagged += s.Taken[v];
-            if (flagged != static_cast<std::int64_t>(R)) Fail("Taken does not flag the selection", r, n, kind);
+            for (std::size_t v = 1; v <= s.N; ++v)
+                flagged += s.Taken[v];
+            if (flagged != static_cast<std::int64_t>(R))
+                Fail("Taken does not flag the selection", r, n, kind);
             for (const std::int64_t v : current)
-                if (s.Taken[static_cast<std::size_t>(v)] != 1) Fail("a value not flagged", r, n, kind);
+                if (s.Taken[static_cast<std::size_t>(v)] != 1)
+                    Fail("a value not flagged", r, n, kind);
         }
         if (!previous.empty() && !oracle::ComesBefore(previous, current, order))
             Fail("a selection not after the one before in the kind's order", r, n, kind);

@@ -54,8 +54,7 @@ inline TLanes LoadLanes(const void* From) {
 }
 
 // True when any lane of a mask is set.
-template <class TMask>
-bool AnyLane(TMask Mask) {
+template <class TMask> bool AnyLane(TMask Mask) {
     static_assert(sizeof Mask == 16);
     std::uint64_t halves[2];
     std::memcpy(halves, &Mask, sizeof halves);

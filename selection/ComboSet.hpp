@@ -122,7 +122,7 @@ class TComboSet {
 
   private:
     bool Step();
-    bool Exhausted = true;      // set by a false answer, cleared by Configure
+    bool Exhausted = true;         // set by a false answer, cleared by Configure
     bool InPlaceOrderings = false; // stepping the orderings of 1..N, past the first
 };
 

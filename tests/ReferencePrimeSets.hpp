@@ -62,8 +62,10 @@ inline Answer Solve() {
         std::int64_t orders = 1;
         for (std::size_t i = 0; i < shape.size();) {
             std::size_t j = i;
-            while (j < shape.size() && shape[j] == shape[i]) ++j;
-            for (std::size_t f = 2; f <= j - i; ++f) orders *= std::int64_t(f);
+            while (j < shape.size() && shape[j] == shape[i])
+                ++j;
+            for (std::size_t f = 2; f <= j - i; ++f)
+                orders *= std::int64_t(f);
             i = j;
         }
         answer.Duplicates += count * (orders - 1);
@@ -93,7 +95,8 @@ inline std::vector<std::string> FirstSets(const Shape& shape, std::size_t limit)
         if (!allPrime) continue;
         std::sort(numbers.begin(), numbers.end());
         std::string key;
-        for (std::uint64_t v : numbers) key += (key.empty() ? "" : ",") + std::to_string(v);
+        for (std::uint64_t v : numbers)
+            key += (key.empty() ? "" : ",") + std::to_string(v);
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
         if (keys.size() >= limit) break;
     } while (std::next_permutation(digits.begin(), digits.end()));

@@ -383,12 +383,11 @@ TEST(IntPartitionTest, GenerateFromItsOwnCallbackIsRefused) {
             const TParts WorkBefore = Engine.Work;
             const std::int32_t LastIndex = Engine.LastIndex, LastBig = Engine.LastBig;
             Engine.Generate(c.innerN, c.innerK, [&] { return ++InnerCalls < 3; });
-            Unchanged = Unchanged && Engine.Parts == Before.Parts &&
-                        Engine.PartCount == Before.PartCount &&
-                        Engine.PartitionCount == Before.PartitionCount &&
-                        Engine.Work == WorkBefore && Engine.LastIndex == LastIndex &&
-                        Engine.LastBig == LastBig && Engine.Target == c.n &&
-                        Engine.AllSizes == (c.k == 0);
+            Unchanged =
+                Unchanged && Engine.Parts == Before.Parts && Engine.PartCount == Before.PartCount &&
+                Engine.PartitionCount == Before.PartitionCount && Engine.Work == WorkBefore &&
+                Engine.LastIndex == LastIndex && Engine.LastBig == LastBig &&
+                Engine.Target == c.n && Engine.AllSizes == (c.k == 0);
             Reports.push_back(Before);
             return true;
         });
@@ -421,7 +420,7 @@ TEST(IntPartitionTest, CountsInsideTheCallbackKeepTheReportNumbers) {
 // and a call from the next run's callback is refused again.
 TEST(IntPartitionTest, AThrowingCallbackLeavesTheInstanceUsable) {
     TIntPartition Engine;
-    EXPECT_THROW(Engine.Generate(9, 0, [] () -> bool { throw std::runtime_error("stop"); }),
+    EXPECT_THROW(Engine.Generate(9, 0, []() -> bool { throw std::runtime_error("stop"); }),
                  std::runtime_error);
     EXPECT_EQ(PartsOf(Record(Engine, 5, 0)), ReferencePartitions(5, 0));
     std::int32_t Inner = 0;

@@ -1,8 +1,8 @@
 // Tests of TPrimes (the prime table, IsPrime, NextPrime, FindInTable) and of
 // StartPrimes/StopPrimes and of the trial-division kernels, checked against a
 // sieve written here, the shared Miller-Rabin oracle and published values.
-#include "Primes.hpp"
 #include "Oracles.hpp"
+#include "Primes.hpp"
 #include "TrialDivision.hpp"
 
 #include <gtest/gtest.h>
@@ -164,8 +164,8 @@ TEST(PrimeTableTest, FindInTableAgreesWithTheSieveForEveryN) {
 TEST(PrimeTableTest, FindInTableKeepsToTheSlotsOfAShortenedTable) {
     const std::vector<i64>& primes = ReferenceTablePrimes();
     TPrimes shortened = Table();
-    for (const std::int32_t count : {0, 1, 2, 7, 8, 9, 98, 99, 100, 998, 999, 1000, 9998, 9999,
-                                     10000, 10001}) {
+    for (const std::int32_t count :
+         {0, 1, 2, 7, 8, 9, 98, 99, 100, 998, 999, 1000, 9998, 9999, 10000, 10001}) {
         SCOPED_TRACE("PrimeCount = " + std::to_string(count));
         shortened.PrimeCount = count;
         const auto end = primes.begin() + count;
@@ -445,12 +445,16 @@ using primes_detail::TTrial;
 
 i64 IntegerRoot(i64 n) {
     i64 r = static_cast<i64>(std::sqrt(static_cast<double>(n)));
-    while (r * r > n) --r;
-    while ((r + 1) * (r + 1) <= n) ++r;
+    while (r * r > n)
+        --r;
+    while ((r + 1) * (r + 1) <= n)
+        ++r;
     return r;
 }
 
-TTrial Expected(i64 n) { return oracle::IsPrime(n) ? TTrial::Prime : TTrial::Composite; }
+TTrial Expected(i64 n) {
+    return oracle::IsPrime(n) ? TTrial::Prime : TTrial::Composite;
+}
 
 // The 32-bit trial as IsPrime runs it: the blocks, then the loop from where
 // they stopped.
@@ -472,14 +476,15 @@ std::vector<std::uint32_t> ThirtyTwoBitSamples() {
     std::mt19937_64 random(20261224);
     std::uniform_int_distribution<std::uint32_t> any(static_cast<std::uint32_t>(Top) + 1,
                                                      UINT32_MAX);
-    for (int i = 0; i < 4000; ++i) samples.push_back(any(random) | 1u);
+    for (int i = 0; i < 4000; ++i)
+        samples.push_back(any(random) | 1u);
     for (const i64 p : {1009, 4099, 65519, 65521}) {
         const i64 q = ReferenceNextPrime(p);
         for (const i64 n : {p * p, p * q, p * p + 2, p * q - 2})
             if (n > Top && n <= UINT32_MAX) samples.push_back(static_cast<std::uint32_t>(n));
     }
-    samples.push_back(UINT32_MAX);     // 3 * 5 * 17 * 257 * 65537
-    samples.push_back(4294967291u);    // the largest prime below 2^32
+    samples.push_back(UINT32_MAX);  // 3 * 5 * 17 * 257 * 65537
+    samples.push_back(4294967291u); // the largest prime below 2^32
     return samples;
 }
 
@@ -517,9 +522,9 @@ TEST(TrialDivisionTest, TheBlocksStopAtASlotThatIsNotTheInversesPrime) {
               TTrial::Undecided);
     EXPECT_EQ(next, 5); // the block of slots 5..8
     EXPECT_EQ(BlocksThenLoop(changed, m), TTrial::Prime);
-    EXPECT_EQ(BlocksThenLoop(changed, 3u * 1000033u), TTrial::Composite); // before the block
+    EXPECT_EQ(BlocksThenLoop(changed, 3u * 1000033u), TTrial::Composite);      // before the block
     EXPECT_EQ(BlocksThenLoop(changed, 16u * 1000033u + 2), TTrial::Composite); // even
-    EXPECT_EQ(BlocksThenLoop(changed, 19u * 1000033u), TTrial::Composite); // beside it
+    EXPECT_EQ(BlocksThenLoop(changed, 19u * 1000033u), TTrial::Composite);     // beside it
 }
 
 // A table too short to reach the root leaves the answer open.

@@ -34,7 +34,8 @@ class PrimeSetsTest : public ::testing::Test {
 
     static TDigits Digits(const std::string& text) {
         TDigits digits{};
-        for (std::size_t i = 0; i < text.size(); ++i) digits[i + 1] = text[i] - '0';
+        for (std::size_t i = 0; i < text.size(); ++i)
+            digits[i + 1] = text[i] - '0';
         return digits;
     }
 
@@ -52,11 +53,12 @@ TEST_F(PrimeSetsTest, TableHoldsThePartitionsOfNineAscending) {
     ASSERT_EQ(table.size(), 31u);
     EXPECT_TRUE(table[0].empty());
     const std::vector<std::string> expected{
-        "9", "1,8", "2,7", "1,1,7", "3,6", "1,2,6", "1,1,1,6", "4,5", "1,3,5", "2,2,5",
-        "1,1,2,5", "1,1,1,1,5", "1,4,4", "2,3,4", "1,1,3,4", "1,2,2,4", "1,1,1,2,4",
-        "1,1,1,1,1,4", "3,3,3", "1,2,3,3", "1,1,1,3,3", "2,2,2,3", "1,1,2,2,3", "1,1,1,1,2,3",
-        "1,1,1,1,1,1,3", "1,2,2,2,2", "1,1,1,2,2,2", "1,1,1,1,1,2,2", "1,1,1,1,1,1,1,2",
-        "1,1,1,1,1,1,1,1,1"};
+        "9",         "1,8",         "2,7",           "1,1,7",           "3,6",
+        "1,2,6",     "1,1,1,6",     "4,5",           "1,3,5",           "2,2,5",
+        "1,1,2,5",   "1,1,1,1,5",   "1,4,4",         "2,3,4",           "1,1,3,4",
+        "1,2,2,4",   "1,1,1,2,4",   "1,1,1,1,1,4",   "3,3,3",           "1,2,3,3",
+        "1,1,1,3,3", "2,2,2,3",     "1,1,2,2,3",     "1,1,1,1,2,3",     "1,1,1,1,1,1,3",
+        "1,2,2,2,2", "1,1,1,2,2,2", "1,1,1,1,1,2,2", "1,1,1,1,1,1,1,2", "1,1,1,1,1,1,1,1,1"};
     for (std::size_t j = 1; j < table.size(); ++j) {
         EXPECT_EQ(JoinParts(table[j]), expected[j - 1]) << "entry " << j;
         EXPECT_EQ(table[j][0], 0);

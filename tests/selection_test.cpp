@@ -74,8 +74,9 @@ std::vector<Selection> Reference(std::uint8_t kind, int n, int r) {
         if (p < 0) break;
         ++t[static_cast<std::size_t>(p)];
     }
-    std::sort(out.begin(), out.end(),
-              [&](const Selection& a, const Selection& b) { return oracle::ComesBefore(a, b, order); });
+    std::sort(out.begin(), out.end(), [&](const Selection& a, const Selection& b) {
+        return oracle::ComesBefore(a, b, order);
+    });
     return out;
 }
 

@@ -55,10 +55,10 @@ oracle::SelectionOrder oracle::OrderOfKind(std::uint8_t Kind) {
     // Kind codes 0..11: combinations, arrangements, tuples and multisets in
     // the orders their names give.
     static constexpr SelectionOrder Orders[12] = {
-        SelectionOrder::Lex,   SelectionOrder::Lex,      SelectionOrder::RevLex,
-        SelectionOrder::RevLex, SelectionOrder::Colex,   SelectionOrder::RevColex,
-        SelectionOrder::Lex,   SelectionOrder::Lex,      SelectionOrder::RevLex,
-        SelectionOrder::Lex,   SelectionOrder::Lex,      SelectionOrder::RevLex,
+        SelectionOrder::Lex,    SelectionOrder::Lex,   SelectionOrder::RevLex,
+        SelectionOrder::RevLex, SelectionOrder::Colex, SelectionOrder::RevColex,
+        SelectionOrder::Lex,    SelectionOrder::Lex,   SelectionOrder::RevLex,
+        SelectionOrder::Lex,    SelectionOrder::Lex,   SelectionOrder::RevLex,
     };
     return Kind < 12 ? Orders[Kind] : SelectionOrder::None;
 }
