@@ -1,5 +1,6 @@
 // Tests of the main window on Qt's offscreen platform: its controls, and each
 // handler driven through real clicks, message boxes read as a user sees them.
+#include "Engines.hpp"
 #include "Form1.hpp"
 #include "Messages.hpp"
 #include "ReferencePrimeSets.hpp"
@@ -351,10 +352,8 @@ TEST_F(Form1Test, CaretLineCountsParagraphsNotWrappedRows) {
 }
 
 TEST_F(Form1Test, SelectionLimitMessageShowsAsABox) {
-    const TSelectionMessageHook previous = SelectionMessageHook;
-    SelectionMessageHook = ShowEngineMessage;
+    const support::SelectionHookGuard hook(ShowEngineMessage);
     const BoxSeen box = RunAndReadBox([] { TComboSet().Configure(30000, 65535, 0); });
-    SelectionMessageHook = previous;
     EXPECT_EQ(box.Text, "Values for N, R, and selected type exceed max values");
 }
 
