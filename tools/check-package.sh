@@ -9,10 +9,9 @@
 # The release is by default the one this machine runs (/etc/os-release); a
 # package built here is only checked on that release, since its dependencies
 # are those of the release it was built on.
-# Environment: QUENVARA_ROOTS (default /var/cache/quenvara/roots), the cached
-# roots, one folder per codename; QUENVARA_MIRROR (default
-# http://deb.debian.org/debian); QUENVARA_CHECK_DIR (default
-# build/package-check), where the logs and the screenshot go.
+# Environment: QUENVARA_ROOTS and QUENVARA_MIRROR (tools/roots.sh);
+# QUENVARA_CHECK_DIR (default build/package-check), where the logs and the
+# screenshot go.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "check-package.sh needs root (debootstrap, chroot)" >&2; exit 1; }
@@ -43,46 +42,9 @@ deb=$(realpath "$deb")
 shots=$(realpath -m "${QUENVARA_CHECK_DIR:-build/package-check}")
 mkdir -p "$shots"
 
-roots=${QUENVARA_ROOTS:-/var/cache/quenvara/roots}
-mirror=${QUENVARA_MIRROR:-http://deb.debian.org/debian}
-base=$roots/$release
-if [ ! -x "$base/usr/bin/apt-get" ]; then
-    echo "Making a minimal $release root in $base (once)"
-    mkdir -p "$roots"
-    rm -rf --one-file-system "$base.partial"
-    debootstrap --variant=minbase "$release" "$base.partial" "$mirror" >"$shots/debootstrap.log" 2>&1 ||
-        { tail -n 20 "$shots/debootstrap.log" >&2; exit 1; }
-    mv "$base.partial" "$base"
-fi
-
-root=$(mktemp -d "/var/tmp/quenvara-package-$release.XXXXXX")
-# Ends what is still running inside the root (a bus or display a test left
-# behind), so that its mounts can be taken down.
-stop_root_processes() {
-    local signal proc pids
-    for signal in TERM KILL; do
-        pids=()
-        for proc in /proc/[0-9]*; do
-            [ "$(readlink "$proc/root" 2>/dev/null)" != "$root" ] || pids+=("${proc#/proc/}")
-        done
-        [ ${#pids[@]} -gt 0 ] || return 0
-        kill -s "$signal" "${pids[@]}" 2>/dev/null || true
-        sleep 1
-    done
-}
-cleanup() {
-    stop_root_processes
-    for m in dev/shm dev/pts dev sys proc; do umount "$root/$m" 2>/dev/null || true; done
-    rm -rf --one-file-system "$root"
-}
-trap cleanup EXIT
-cp -a "$base/." "$root/"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-mount -t sysfs sysfs "$root/sys"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
+source tools/roots.sh
+base=$(cached_root "$release" "$shots/debootstrap.log")
+open_fresh_root "$base" "package-$release"
 cp "$deb" "$root/tmp/"
 package=/tmp/$(basename "$deb")
 

@@ -8,9 +8,7 @@
 # it to tools/check-package.sh, which installs and starts it in another fresh
 # root of the same release. Needs root and the network; ./test does not call it.
 #   tools/check-release.sh 12|13|bookworm|trixie
-# Environment: QUENVARA_ROOTS (default /var/cache/quenvara/roots), the cached
-# roots, one folder per codename; QUENVARA_MIRROR (default
-# http://deb.debian.org/debian).
+# Environment: QUENVARA_ROOTS and QUENVARA_MIRROR (tools/roots.sh).
 # Logs go to build/release-check/<codename>/ in this checkout; the last line
 # printed is the summary, and the exit status is 0 only if every step passed.
 set -euo pipefail
@@ -33,55 +31,12 @@ echo "Debian $version ($codename), commit $head; logs in $logs"
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||
     echo "note: this checkout has uncommitted changes; only the commit is checked"
 
-roots=${QUENVARA_ROOTS:-/var/cache/quenvara/roots}
-mirror=${QUENVARA_MIRROR:-http://deb.debian.org/debian}
-base=$roots/$codename
-if [ ! -x "$base/usr/bin/apt-get" ]; then
-    echo "Making a minimal Debian $version root in $base (once)"
-    mkdir -p "$roots"
-    rm -rf --one-file-system "$base.partial"
-    debootstrap --variant=minbase "$codename" "$base.partial" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
-        { tail -n 20 "$logs/debootstrap.log" >&2; echo "release check Debian $version: FAILED (debootstrap)"; exit 1; }
-    mv "$base.partial" "$base"
-fi
+source tools/roots.sh
+base=$(cached_root "$codename" "$logs/debootstrap.log") ||
+    { echo "release check Debian $version: FAILED (debootstrap)"; exit 1; }
 # Downloaded packages are kept between checks, so that only the install is
 # repeated; the root itself starts without them each time.
-archives=$roots/$codename-archives
-mkdir -p "$archives/partial"
-
-root=$(mktemp -d "/var/tmp/quenvara-$codename.XXXXXX")
-mounts=(proc sys dev dev/pts dev/shm var/cache/apt/archives)
-# Ends what is still running inside the root (a bus or display a test left
-# behind), so that its mounts can be taken down.
-stop_root_processes() {
-    local signal proc pids
-    for signal in TERM KILL; do
-        pids=()
-        for proc in /proc/[0-9]*; do
-            [ "$(readlink "$proc/root" 2>/dev/null)" != "$root" ] || pids+=("${proc#/proc/}")
-        done
-        [ ${#pids[@]} -gt 0 ] || return 0
-        kill -s "$signal" "${pids[@]}" 2>/dev/null || true
-        sleep 1
-    done
-}
-cleanup() {
-    local i
-    stop_root_processes
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        umount "$root/${mounts[i]}" 2>/dev/null || true
-    done
-    rm -rf --one-file-system "$root"
-}
-trap cleanup EXIT
-cp -a "$base/." "$root/"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-mount -t sysfs sysfs "$root/sys"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
-mount --bind "$archives" "$root/var/cache/apt/archives"
+open_fresh_root "$base" "$codename" "$roots_folder/$codename-archives"
 
 # The committed tree only: what a user who clones the repository gets.
 git clone --quiet --no-hardlinks --no-checkout "$checkout" "$root/root/quenvara"
@@ -120,7 +75,8 @@ start=$SECONDS
 status=0
 in_root ./run >"$logs/run.log" 2>&1 || status=$?
 run_seconds=$((SECONDS - start))
-if [ "$status" -eq 1 ] && grep -q '^No display was found' "$logs/run.log"; then
+if [ "$status" -eq 1 ] && grep -q '^Quenvara needs a display, but DISPLAY is not set; ' "$logs/run.log" &&
+    [ -x "$root/root/quenvara/build/release/app/quenvara" ]; then
     steps+=("./run built and said there is no display in ${run_seconds} s")
 else
     verdict=FAILED
