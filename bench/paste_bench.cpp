@@ -2,9 +2,10 @@
 // platform: one line without spaces and many short lines, from 100 KB to 5 MB,
 // each until the area is laid out and painted; beside them the same paste into
 // a plain text area that wraps at word boundaries as the toolkit does by
-// default (only the small sizes: 400 KB takes seconds there), and a click on
-// a 5 MB line, and a bare text layout of one long line as the floor the
-// toolkit sets. Counters: the resident memory when the case starts, after it,
+// default (only the small sizes: 400 KB takes seconds there) and into one that
+// wraps anywhere throughout, a bare text layout of one long line (the least
+// memory the toolkit needs to show it as one paragraph), and a click on a 5 MB
+// line. Counters: the resident memory when the case starts, after it,
 // and its peak (each case's own: the peak is restarted when a case begins).
 #include "Form1.hpp"
 #include "IntPartition.hpp"
@@ -128,6 +129,7 @@ BENCHMARK(BM_PasteOneLine)
     ->Arg(100 << 10)
     ->Arg(400 << 10)
     ->Arg(1 << 20)
+    ->Arg(3 << 20)
     ->Arg(5 << 20)
     ->Iterations(3)
     ->UseRealTime()
@@ -140,6 +142,20 @@ BENCHMARK(BM_PasteOneLineStock)
     ->Name("Paste/OneLine/StockWrap")
     ->Arg(100 << 10)
     ->Arg(200 << 10)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The plain text area wrapping anywhere throughout, as the summary does while
+// it holds a long run: what the toolkit's editor itself costs for that paste.
+void BM_PasteOneLineAnywhere(benchmark::State& State) {
+    StockArea().setWordWrapMode(QTextOption::WrapAnywhere);
+    PasteInto(State, StockArea(), OneLine(State.range(0)));
+    StockArea().setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+BENCHMARK(BM_PasteOneLineAnywhere)
+    ->Name("Paste/OneLine/StockAnywhere")
+    ->Arg(5 << 20)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
