@@ -205,12 +205,16 @@ BENCHMARK(BM_LayOutOneLine)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// A click's handler on a 5 MB line without a "[": its message box, closed as
-// soon as it shows.
+// A click's handler on a pasted 5 MB line without a "[": its message box,
+// closed as soon as it shows.
 void BM_ClickOnALongLine(benchmark::State& State) {
     TForm1& form = Window();
-    form.Memo2->setPlainText(OneLine(5 << 20));
+    form.Memo2->clear();
+    QGuiApplication::clipboard()->setText(OneLine(5 << 20));
+    form.Memo2->paste();
+    QGuiApplication::clipboard()->clear();
     form.Memo2->moveCursor(QTextCursor::Start);
+    QCoreApplication::processEvents();
     QTimer close;
     close.setInterval(0);
     QObject::connect(&close, &QTimer::timeout, [] {
