@@ -2,8 +2,11 @@
 // platform: one line without spaces and many short lines, from 100 KB to 5 MB,
 // each until the area is laid out and painted; beside them the same paste into
 // a plain text area that wraps at word boundaries as the toolkit does by
-// default (only the small sizes: 400 KB takes seconds there), and a click on
-// a 5 MB line. Counters: the resident memory after the paste and the peak.
+// default (only the small sizes: 400 KB takes seconds there) and into one that
+// wraps anywhere throughout, a bare text layout of one long line (the least
+// memory the toolkit needs to show it as one paragraph), and a click on a 5 MB
+// line. Counters: the resident memory when the case starts, after it,
+// and its peak (each case's own: the peak is restarted when a case begins).
 #include "Form1.hpp"
 #include "IntPartition.hpp"
 #include "Primes.hpp"
@@ -13,9 +16,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +44,29 @@ double StatusMegabytes(const char* field) {
             std::sscanf(line + std::strlen(field) + 1, "%lf", &kilobytes);
     std::fclose(status);
     return kilobytes / 1024.0;
+}
+
+// Hands the allocator's free memory back to the system and restarts the
+// kernel's record of the peak resident memory (VmHWM) from the present one, so
+// that each case reports its own memory, not what an earlier one left.
+void RestartPeak() {
+    malloc_trim(0);
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// Restarts the peak and returns the counters' starting point.
+double StartMemory() {
+    RestartPeak();
+    return StatusMegabytes("VmRSS");
+}
+
+void ReportMemory(benchmark::State& State, double StartMegabytes) {
+    State.counters["start_MB"] = StartMegabytes;
+    State.counters["rss_MB"] = StatusMegabytes("VmRSS");
+    State.counters["peak_MB"] = StatusMegabytes("VmHWM");
 }
 
 // Made in main() once the application object exists, released before it goes.
@@ -75,6 +104,7 @@ QString ManyLines(qsizetype bytes) {
 
 // Pastes Text at the start of Area and waits until it is laid out and shown.
 void PasteInto(benchmark::State& State, QPlainTextEdit& Area, const QString& Text) {
+    const double start = StartMemory();
     for (auto _ : State) {
         State.PauseTiming();
         Area.clear();
@@ -85,8 +115,7 @@ void PasteInto(benchmark::State& State, QPlainTextEdit& Area, const QString& Tex
         Area.viewport()->repaint();
         QCoreApplication::processEvents();
     }
-    State.counters["rss_MB"] = StatusMegabytes("VmRSS");
-    State.counters["peak_MB"] = StatusMegabytes("VmHWM");
+    ReportMemory(State, start);
     State.SetBytesProcessed(State.iterations() * Text.size());
     Area.clear();
     QGuiApplication::clipboard()->clear();
@@ -100,6 +129,7 @@ BENCHMARK(BM_PasteOneLine)
     ->Arg(100 << 10)
     ->Arg(400 << 10)
     ->Arg(1 << 20)
+    ->Arg(3 << 20)
     ->Arg(5 << 20)
     ->Iterations(3)
     ->UseRealTime()
@@ -116,6 +146,20 @@ BENCHMARK(BM_PasteOneLineStock)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The plain text area wrapping anywhere throughout, as the summary does while
+// it holds a long run: what the toolkit's editor itself costs for that paste.
+void BM_PasteOneLineAnywhere(benchmark::State& State) {
+    StockArea().setWordWrapMode(QTextOption::WrapAnywhere);
+    PasteInto(State, StockArea(), OneLine(State.range(0)));
+    StockArea().setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+BENCHMARK(BM_PasteOneLineAnywhere)
+    ->Name("Paste/OneLine/StockAnywhere")
+    ->Arg(5 << 20)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 void BM_PasteManyLines(benchmark::State& State) {
     PasteInto(State, *Window().Memo2, ManyLines(State.range(0)));
 }
@@ -127,12 +171,50 @@ BENCHMARK(BM_PasteManyLines)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// A click's handler on a 5 MB line without a "[": its message box, closed as
-// soon as it shows.
+// The toolkit's own layout of one long line, without an editor: rows of the
+// summary's width in its font, wrapped anywhere. Its memory is the least a
+// text area can need to show that line as one paragraph.
+void BM_LayOutOneLine(benchmark::State& State) {
+    const QString text = OneLine(State.range(0));
+    const QFont font = Window().Memo2->font();
+    const qreal width = Window().Memo2->viewport()->width();
+    const double start = StartMemory();
+    for (auto _ : State) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        benchmark::DoNotOptimize(y);
+    }
+    ReportMemory(State, start);
+    State.SetBytesProcessed(State.iterations() * text.size());
+}
+BENCHMARK(BM_LayOutOneLine)
+    ->Name("Layout/OneLine")
+    ->Arg(1 << 20)
+    ->Arg(5 << 20)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A click's handler on a pasted 5 MB line without a "[": its message box,
+// closed as soon as it shows.
 void BM_ClickOnALongLine(benchmark::State& State) {
     TForm1& form = Window();
-    form.Memo2->setPlainText(OneLine(5 << 20));
+    form.Memo2->clear();
+    QGuiApplication::clipboard()->setText(OneLine(5 << 20));
+    form.Memo2->paste();
+    QGuiApplication::clipboard()->clear();
     form.Memo2->moveCursor(QTextCursor::Start);
+    QCoreApplication::processEvents();
     QTimer close;
     close.setInterval(0);
     QObject::connect(&close, &QTimer::timeout, [] {
@@ -140,8 +222,10 @@ void BM_ClickOnALongLine(benchmark::State& State) {
             box->button(QMessageBox::Ok)->click();
     });
     close.start();
+    const double start = StartMemory();
     for (auto _ : State)
         form.Memo2Click();
+    ReportMemory(State, start);
     close.stop();
     form.Memo2->clear();
 }
