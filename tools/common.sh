@@ -29,15 +29,41 @@ use_sanitizer_options() {
     export LSAN_OPTIONS="suppressions=$quenvara_root/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
-# Runs the sourcing script again under a virtual X server of its own, with
-# the same arguments, unless this already is that run; then it returns. The
-# server picks a free display number itself (Xvfb -displayfd), so that scripts
-# and tests running side by side never take the same one, and is stopped when
-# the run ends; the exit status is the run's. Words before -- wrap the
-# script's run, for example dbus-run-session.
-#   run_under_xvfb <screen, such as 1280x800x24> [wrapper...] -- "$@"
+# Starts an X server of its own with one screen of $1 (WIDTHxHEIGHT, 24-bit
+# colour) and points DISPLAY at it; sets $xvfb (its pid). The server picks a
+# free display number itself (Xvfb -displayfd), so that scripts and tests
+# running side by side never take the same one.
+start_xvfb() {
+    local numbers log waited=0
+    numbers=$(mktemp)
+    log=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$numbers" >"$log" 2>&1 &
+    xvfb=$!
+    until [ -s "$numbers" ]; do
+        if [ $waited -ge 200 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+            local said
+            said=$(cat "$log")
+            rm -f "$numbers" "$log"
+            fail "Xvfb did not start: $said"
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    export DISPLAY=":$(head -n 1 "$numbers")"
+    rm -f "$numbers" "$log"
+}
+stop_xvfb() {
+    kill "${xvfb:-}" 2>/dev/null || true
+    wait "${xvfb:-}" 2>/dev/null || true
+}
+
+# Runs the sourcing script again under an X server of its own (start_xvfb),
+# with the same arguments, unless this already is that run; then it returns.
+# The server is stopped when the run ends, and the exit status is the run's.
+# Words before -- wrap the script's run, for example dbus-run-session.
+#   run_under_xvfb <screen, such as 1280x800> [wrapper...] -- "$@"
 run_under_xvfb() {
-    local screen=$1 wrapper=()
+    local screen=$1 wrapper=() status=0
     shift
     while [ $# -gt 0 ] && [ "$1" != -- ]; do
         wrapper+=("$1")
@@ -45,23 +71,9 @@ run_under_xvfb() {
     done
     [ $# -gt 0 ] && shift
     ! in_own_xvfb || return 0
-    local numbers server status=0 waited=0
-    numbers=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
-    server=$!
-    until [ -s "$numbers" ]; do
-        if [ $waited -ge 200 ] || ! kill -0 "$server" 2>/dev/null; then
-            rm -f "$numbers"
-            fail "Xvfb did not start"
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    DISPLAY=":$(head -n 1 "$numbers")" QUENVARA_UNDER_XVFB="$quenvara_script" \
-        "${wrapper[@]}" "$quenvara_script" "$@" || status=$?
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-    rm -f "$numbers"
+    start_xvfb "$screen"
+    QUENVARA_UNDER_XVFB="$quenvara_script" "${wrapper[@]}" "$quenvara_script" "$@" || status=$?
+    stop_xvfb
     exit "$status"
 }
 

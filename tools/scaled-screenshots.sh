@@ -17,7 +17,7 @@ if ! in_own_xvfb; then
     cmake --build --preset test --target form_test
     mkdir -p docs
     # A screen that holds the window at 200 % with its frame.
-    run_under_xvfb 2200x1400x24 -- "$@"
+    run_under_xvfb 2200x1400 -- "$@"
 fi
 
 program=$PWD/build/release/app/quenvara

@@ -7,7 +7,8 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
+source "$here/../../tools/common.sh"
+use_sanitizer_options
 work=$(mktemp -d)
 trap 'kill "${app:-}" "${wm:-}" "${clip:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 source "$here/session.sh"

@@ -4,23 +4,8 @@
 # a scratch folder; sets $wm (the window manager's pid) and $main (the main
 # window's id). $shots, when not empty, is a folder for screenshots.
 
-# fail and the rest of the scripts' preamble.
+# fail, start_xvfb, stop_xvfb and the rest of the scripts' preamble.
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
-
-# Starts an X server of its own with one screen of $1 (WIDTHxHEIGHT) and
-# points DISPLAY at it; sets $xvfb (its pid). The server picks a free display
-# number itself (-displayfd), so tests running side by side never collide.
-start_xvfb() {
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$work/display")"
-}
-stop_xvfb() {
-    kill "${xvfb:-}" 2>/dev/null || true
-    wait "${xvfb:-}" 2>/dev/null || true
-}
 
 # Waits up to $1 seconds for a command to succeed.
 wait_for() {

@@ -71,7 +71,7 @@ xvfb)
 set -euo pipefail
 source "$quenvara_root/tools/common.sh"
 cd /
-run_under_xvfb 640x480x24 env WRAPPED=yes -- "\$@"
+run_under_xvfb 640x480 env WRAPPED=yes -- "\$@"
 [ "\$1" != fail ] || exit 3
 echo "args: \$# [\$1] [\$2] wrapped: \${WRAPPED:-no}"
 xdpyinfo -display "\$DISPLAY" | awk '/^  dimensions:/ { print \$2 }'
