@@ -5,8 +5,9 @@
 # quenvara_target_flags(<target>)
 #   warnings (top-level builds only), -Werror (QUENVARA_WERROR), AddressSanitizer
 #   and UBSanitizer (QUENVARA_SANITIZE) and libFuzzer's coverage instrumentation
-#   (QUENVARA_BUILD_FUZZ). Every flag is PRIVATE: nothing reaches the users of
-#   a library through its link interface.
+#   (QUENVARA_BUILD_FUZZ), Debian's hardening flags (QUENVARA_HARDEN: the
+#   package's build). Every flag is PRIVATE: nothing reaches the users of a
+#   library through its link interface.
 
 # Release builds of the program are optimised across the libraries'
 # boundaries. GCC keeps machine code beside its intermediate language in the
@@ -31,6 +32,17 @@ function(quenvara_target_flags target)
   endif()
   if(QUENVARA_BUILD_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  if(QUENVARA_HARDEN)
+    # Fortified library calls, stack protection and clash protection, and
+    # relocations read-only after start-up, bound at once; control-flow
+    # protection where the processor has it (x86).
+    target_compile_options(${target} PRIVATE -D_FORTIFY_SOURCE=2 -fstack-protector-strong
+                           -fstack-clash-protection)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+      target_compile_options(${target} PRIVATE -fcf-protection)
+    endif()
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
   endif()
   if(QUENVARA_IPO)
     set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)

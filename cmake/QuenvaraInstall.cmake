@@ -19,6 +19,20 @@ foreach(engine IN LISTS QUENVARA_ENGINES)
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
           PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quenvara
                         COMPONENT Development)
+  if(QUENVARA_IPO AND CMAKE_OBJCOPY)
+    # A Release build's objects carry GCC's intermediate language beside the
+    # machine code (fat objects), for the program's link-time optimisation.
+    # The installed archive keeps the machine code only: another GCC reading
+    # that language with -flto would stop at its version.
+    set(archive "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${engine}>")
+    install(CODE "
+      if(CMAKE_INSTALL_CONFIG_NAME STREQUAL \"Release\")
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --wildcard
+                                --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_*
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${archive}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()" COMPONENT Development)
+  endif()
   install(EXPORT Quenvara-${engine} NAMESPACE Quenvara::
           FILE Quenvara-${engine}-targets.cmake DESTINATION ${QUENVARA_CMAKE_DIR}
           COMPONENT Development)

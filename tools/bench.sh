@@ -21,6 +21,8 @@ common=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 build/bench/bench/engines_bench "${common[@]}" --benchmark_out="$out/engines.csv" "$@"
 # The first launch runs once; the others repeat.
 build/bench/bench/start_bench --benchmark_out_format=csv --benchmark_out="$out/start.csv"
+# Long pastes, each case three times in a row, with its own memory figures.
+build/bench/bench/paste_bench --benchmark_out_format=csv --benchmark_out="$out/paste.csv"
 
 table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc --all)" '
     # name -> median real time (ms), fastest repetition (ms), items per second
@@ -62,6 +64,23 @@ table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc --al
             if (ips[order[i]] > 0) printf "| %s | %.1f |\n", k, 1e9 / ips[order[i]]
         }
     }')
+
+# The pastes: mean time of the three, and the process's memory before the
+# first, at its peak during them, and after them.
+pastes=$(awk -F, '
+    function size(bytes) { return bytes >= 1048576 ? (bytes / 1048576) " MB" : (bytes / 1024) " KB" }
+    /^"(Paste|Layout|Click)\// {
+        name = $1; gsub(/"/, "", name); sub(/\/iterations:.*$/, "", name)
+        n = split(name, part, "/"); bytes = part[n]
+        if (name ~ /^Paste\/OneLine\/StockWrap\//) what = "one line of " size(bytes) ", plain text area wrapping at word boundaries"
+        else if (name ~ /^Paste\/OneLine\/StockAnywhere\//) what = "one line of " size(bytes) ", plain text area wrapping anywhere"
+        else if (name ~ /^Paste\/OneLine\//) what = "one line of " size(bytes)
+        else if (name ~ /^Paste\/ManyLines\//) what = size(bytes) " of summary lines"
+        else if (name ~ /^Layout\//) what = "Qt'"'"'s bare text layout of one line of " size(bytes) " (no window)"
+        else what = "a click on a 5 MB line"
+        printf "| %s | %.0f ms | %.0f / %.0f / %.0f MB |\n", what, $3, $13, $11, $12
+    }' "$out/paste.csv")
+table+=$'\n\n| paste into the summary area (Release, offscreen) | time | memory: before / peak / after |\n| --- | --- | --- |\n'"$pastes"
 
 printf '%s\n' "$table"
 grep -q '<!-- bench:begin -->' README.md || exit 0

@@ -4,9 +4,9 @@
 # cache folder and copied afresh for every check), clones the committed HEAD of
 # this checkout into it, runs ./test there as root, then ./run without a
 # display, which must build and say that there is no display (exit status 1).
-# Last it builds the Debian package there with the README's commands and hands
-# it to tools/check-package.sh, which installs and starts it in another fresh
-# root of the same release. Needs root and the network; ./test does not call it.
+# Last it builds the Debian packages there with the README's commands, runs
+# lintian on them, and hands the program's to tools/check-package.sh, which
+# installs and starts it in another fresh root of the same release. Needs root and the network; ./test does not call it.
 #   tools/check-release.sh 12|13|bookworm|trixie
 # Environment: QUENVARA_ROOTS and QUENVARA_MIRROR (tools/roots.sh).
 # Logs go to build/release-check/<codename>/ in this checkout; the last line
@@ -88,6 +88,14 @@ echo "The Debian package, built in the root and installed in another (logs: $log
 start=$SECONDS
 status=0
 in_root tools/package.sh >"$logs/package-build.log" 2>&1 || status=$?
+# The packages as users get them: lintian finds no error or warning, and the
+# development package's archives hold machine code only.
+[ "$status" -ne 0 ] ||
+    in_root sh -c 'lintian --fail-on error,warning build/package/*.deb &&
+                   rm -rf /tmp/dev && dpkg-deb -x build/package/quenvara-dev_*.deb /tmp/dev &&
+                   for a in $(find /tmp/dev -name "*.a"); do
+                       ! readelf -S -W "$a" | grep -q "\.gnu\.lto_" || { echo "LTO sections in $a"; exit 1; }
+                   done' >"$logs/package-lint.log" 2>&1 || status=$?
 debs=("$root"/root/quenvara/build/package/quenvara_*.deb)
 if [ "$status" -eq 0 ] && [ -f "${debs[0]}" ]; then
     cp "${debs[0]}" "$logs/"
@@ -96,11 +104,11 @@ if [ "$status" -eq 0 ] && [ -f "${debs[0]}" ]; then
 fi
 package_seconds=$((SECONDS - start))
 if [ "$status" -eq 0 ]; then
-    steps+=("package installed and started in ${package_seconds} s")
+    steps+=("packages lintian-clean, installed and started in ${package_seconds} s")
 else
     verdict=FAILED
     steps+=("package check FAILED (status $status, ${package_seconds} s)")
-    tail -n 30 "$logs/package-build.log" "$logs/package-check.log" >&2 2>/dev/null || true
+    tail -n 30 "$logs/package-build.log" "$logs/package-lint.log" "$logs/package-check.log" >&2 2>/dev/null || true
 fi
 
 summary="release check Debian $version ($codename): $verdict: $(IFS=';'; echo "${steps[*]}" | sed 's/;/; /g')"
