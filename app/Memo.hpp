@@ -8,6 +8,8 @@
 #include <QPoint>
 
 class QAction;
+class QMenu;
+class QTextCursor;
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -35,6 +37,10 @@ class TMemo : public QPlainTextEdit {
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
   private:
+    // A menu entry standing for Shared (same text and shortcut) that puts the
+    // caret at At before triggering Shared.
+    QAction* ActingAt(QAction* Shared, const QTextCursor& At, QMenu* Menu);
+
     // Wrapping at word boundaries searches each row's end for the next space,
     // which makes a paragraph of n characters without spaces cost n * n / row
     // length (a pasted 400 KB line takes seconds, 1 MB minutes). While such a

@@ -442,6 +442,40 @@ class Form1KeyboardTest : public Form1Test {
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
+    struct MenuSeen {
+        QString Entry;
+        QString Shortcut;
+        QString Selected; // Memo2's selection while the menu was open
+        bool CopyEnabled = false;
+    };
+    // Opens Memo2's context menu as a right click at Where does and chooses
+    // the entry with the text Wanted; without one, closes the menu.
+    MenuSeen ChooseFromMenu(QPoint where, const QString& wanted) {
+        QPlainTextEdit* memo = form->Memo2;
+        MenuSeen seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            poll.stop();
+            seen.Selected = memo->textCursor().selectedText();
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() == "edit-copy") seen.CopyEnabled = action->isEnabled();
+                if (action->text() == wanted) {
+                    seen.Entry = action->text();
+                    seen.Shortcut = action->shortcut().toString(QKeySequence::PortableText);
+                    menu->setActiveAction(action);
+                }
+            }
+            QTest::keyClick(menu, seen.Entry.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        poll.start();
+        QContextMenuEvent open(QContextMenuEvent::Mouse, where,
+                               memo->viewport()->mapToGlobal(where));
+        QApplication::sendEvent(memo->viewport(), &open);
+        return seen;
+    }
     // Puts the caret in the middle of logical line Line of Memo2, focused.
     void CaretOn(int line) {
         QTextCursor cursor(form->Memo2->document()->findBlockByNumber(line));
@@ -484,28 +518,31 @@ TEST_F(Form1KeyboardTest, TheContextMenuListsTheLineItWasOpenedOn) {
     const QPoint where = LineStart(memo, 25);
     ASSERT_TRUE(memo->viewport()->rect().contains(where));
 
-    QString entry, shortcut;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) return;
-        poll.stop();
-        for (QAction* action : menu->actions())
-            if (action->text() == "List the prime sets of this line") {
-                entry = action->text();
-                shortcut = action->shortcut().toString(QKeySequence::PortableText);
-                menu->setActiveAction(action);
-            }
-        QTest::keyClick(menu, entry.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
-    });
-    poll.start();
-    QContextMenuEvent open(QContextMenuEvent::Mouse, where, memo->viewport()->mapToGlobal(where));
-    QApplication::sendEvent(memo->viewport(), &open);
-    poll.stop();
-    EXPECT_EQ(entry, "List the prime sets of this line");
-    EXPECT_EQ(shortcut, "Ctrl+Return");
+    const MenuSeen seen = ChooseFromMenu(where, "List the prime sets of this line");
+    EXPECT_EQ(seen.Entry, "List the prime sets of this line");
+    EXPECT_EQ(seen.Shortcut, "Ctrl+Return");
     EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({1, 2, 2, 2, 2}, 100)));
+}
+
+TEST_F(Form1KeyboardTest, TheContextMenuOpenedInsideTheSelectionListsThePointersLine) {
+    RunQuestion2();
+    Activate();
+    QPlainTextEdit* memo = form->Memo2;
+    Drag(memo->viewport(), LineStart(memo, 2), LineStart(memo, 6) + QPoint(40, 0));
+    ASSERT_EQ(memo->document()->findBlock(memo->textCursor().selectionStart()).blockNumber(), 2);
+    ASSERT_EQ(memo->document()->findBlock(memo->textCursor().selectionEnd()).blockNumber(), 6);
+
+    const MenuSeen seen =
+        ChooseFromMenu(LineStart(memo, 4) + QPoint(20, 0), "List the prime sets of this line");
+    EXPECT_EQ(seen.Entry, "List the prime sets of this line");
+    EXPECT_EQ(seen.Shortcut, "Ctrl+Return");
+    // While the menu was open the selection stood, for Copy to copy.
+    EXPECT_EQ(seen.Selected.count(QChar::ParagraphSeparator), 4) << seen.Selected.toStdString();
+    EXPECT_TRUE(seen.CopyEnabled);
+    ASSERT_EQ(JoinParts(form->PartitionTable[5]), "3,6");
+    const QStringList expected = ToQt(reference::FirstSets({3, 6}, 100));
+    ASSERT_NE(expected, ToQt(reference::FirstSets({2, 7}, 100)));
+    EXPECT_EQ(LinesOf(form->Memo3), expected);
 }
 
 TEST_F(Form1KeyboardTest, CtrlQClosesTheWindow) {
