@@ -1,5 +1,6 @@
 // Tests of the main window on Qt's offscreen platform: its controls, and each
 // handler driven through real clicks, message boxes read as a user sees them.
+#include "DisplayCheck.hpp"
 #include "Engines.hpp"
 #include "Form1.hpp"
 #include "Messages.hpp"
@@ -30,6 +31,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <thread>
 
 // Shows texts as text in failure messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -367,6 +370,44 @@ TEST(MessagesTest, FormatsTheProgramsDirectives) {
     }
     const TLocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(FormatText("%.0n in %.1f", {44680.0, 1.26}), "44.680 in 1,3");
+}
+
+// What reaches the message handler that was installed before a display check.
+std::mutex ReachedLock;
+QStringList Reached;
+void RecordMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    const std::lock_guard lock(ReachedLock);
+    Reached << text;
+}
+
+TEST(DisplayCheckTest, HoldsMessagesFromEveryThreadAndPassesThemOnInOrder) {
+    constexpr int Threads = 4;
+    constexpr int PerThread = 2000;
+    Reached.clear();
+    const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
+    {
+        const TDisplayCheck check("quenvara");
+        std::vector<std::thread> loggers;
+        for (int t = 0; t < Threads; ++t)
+            loggers.emplace_back([t] {
+                for (int i = 0; i < PerThread; ++i)
+                    qInfo("%d:%d", t, i);
+            });
+        for (std::thread& logger : loggers)
+            logger.join();
+        const std::lock_guard lock(ReachedLock);
+        EXPECT_TRUE(Reached.isEmpty()) << "held back while the check lives";
+    }
+    qInstallMessageHandler(before);
+    ASSERT_EQ(Reached.size(), Threads * PerThread);
+    std::vector<int> next(Threads, 0);
+    for (const QString& text : Reached) {
+        const QStringList parts = text.split(u':');
+        ASSERT_EQ(parts.size(), 2) << text.toStdString();
+        const int t = parts[0].toInt();
+        ASSERT_TRUE(t >= 0 && t < Threads) << text.toStdString();
+        EXPECT_EQ(parts[1].toInt(), next[std::size_t(t)]++) << text.toStdString();
+    }
 }
 
 // Where logical line Line of a text area starts on screen, a little inside
