@@ -372,6 +372,30 @@ TEST(MessagesTest, FormatsTheProgramsDirectives) {
     EXPECT_EQ(FormatText("%.0n in %.1f", {44680.0, 1.26}), "44.680 in 1,3");
 }
 
+// The frame around a shortened argument is measured row by row, whichever
+// line break separates its rows.
+TEST(MessagesTest, AnArgumentIsShortenedToTheRoomItsWidestFrameRowLeaves) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString frameRow = "a row of the frame around the argument";
+    const int frameWidth = metrics.horizontalAdvance(frameRow);
+    const int left = 120;
+    const QSize room(frameWidth + left, 50 * metrics.lineSpacing());
+    const QString argument = QString("x").repeated(2000);
+    for (const QChar lineBreak : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator),
+                                  QChar(QChar::ParagraphSeparator)}) {
+        const QString format = "%s" + QString(lineBreak) + frameRow + lineBreak + frameRow;
+        QString fitted = FormatToFit(format, {argument}, metrics, room);
+        for (QChar& c : fitted)
+            if (c == lineBreak) c = u'\n';
+        const QStringList rows = fitted.split(u'\n');
+        ASSERT_EQ(rows.size(), 3) << int(lineBreak.unicode());
+        EXPECT_EQ(rows[1], frameRow);
+        EXPECT_LE(metrics.horizontalAdvance(rows[0]), left) << int(lineBreak.unicode());
+        EXPECT_GT(metrics.horizontalAdvance(rows[0]), left / 2) << int(lineBreak.unicode());
+        EXPECT_TRUE(rows[0].contains(QChar(0x2026))) << int(lineBreak.unicode());
+    }
+}
+
 // What reaches the message handler that was installed before a display check.
 std::mutex ReachedLock;
 QStringList Reached;
