@@ -20,10 +20,6 @@ class TMemo : public QPlainTextEdit {
     // Added below the editor's own entries in the context menu.
     void AddContextAction(QAction* Action);
 
-    // A paragraph holding a run of more characters than this without a space
-    // is wrapped anywhere; see KeepLayoutLinear.
-    static constexpr int LongestWrappedRun = 4096;
-
   signals:
     // A click: the left button pressed and released at nearly the same place
     // (within the platform's drag distance) with no text selected, emitted
@@ -48,6 +44,9 @@ class TMemo : public QPlainTextEdit {
     // back to word wrapping once none remains.
     void KeepLayoutLinear(int Position, int Added);
     bool HasLongRun(int FromBlock, int ToBlock) const;
+    // A paragraph holding a run of more characters than this without a space
+    // is wrapped anywhere.
+    static constexpr int LongestWrappedRun = 4096;
 
     QList<QAction*> ContextActions;
     QPoint PressedAt;
