@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,10 @@ struct THeldMessage {
     QString Text;
 };
 
+// Qt may log from its own threads (the X connection's reader, D-Bus) while
+// the application object is constructed, so Held and ProgramName are only
+// used under HeldLock.
+std::mutex HeldLock;
 QtMessageHandler Previous = nullptr;
 QList<THeldMessage>* Held = nullptr;
 QString* ProgramName = nullptr;
@@ -34,6 +40,13 @@ void Forward(QtMsgType Type, const QMessageLogContext& Context, const QString& T
 }
 
 void HoldOrExit(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    std::unique_lock lock(HeldLock);
+    if (Held == nullptr) {
+        // A message that reached this handler as the check ended.
+        lock.unlock();
+        Forward(Type, Context, Text);
+        return;
+    }
     if (Type != QtFatalMsg) {
         Held->append({Type, QByteArray(Context.category), Text});
         return;
@@ -65,19 +78,25 @@ QString NoDisplaySentence(const QString& Display, const QString& Platform, const
 }
 
 TDisplayCheck::TDisplayCheck(const QString& Program) {
+    const std::lock_guard lock(HeldLock);
     Held = new QList<THeldMessage>;
     ProgramName = new QString(Program);
     Previous = qInstallMessageHandler(HoldOrExit);
 }
 
 TDisplayCheck::~TDisplayCheck() {
-    qInstallMessageHandler(Previous);
-    for (const THeldMessage& message : *Held) {
+    QList<THeldMessage> held;
+    {
+        const std::lock_guard lock(HeldLock);
+        qInstallMessageHandler(Previous);
+        held = std::move(*Held);
+        delete Held;
+        delete ProgramName;
+        Held = nullptr;
+        ProgramName = nullptr;
+    }
+    for (const THeldMessage& message : held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.Category.constData());
         Forward(message.Type, context, message.Text);
     }
-    delete Held;
-    delete ProgramName;
-    Held = nullptr;
-    ProgramName = nullptr;
 }

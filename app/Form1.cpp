@@ -24,7 +24,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <QtMath>
 
 #include <chrono>

@@ -69,16 +69,15 @@ class TForm1 : public QWidget {
     // selection; wrapped screen rows do not count as lines.
     static std::int32_t LineOfCaret(const QPlainTextEdit* Memo);
 
+  protected:
+    bool event(QEvent* Event) override;
+
+  private:
     // Places the window in its screen's available area: at its designed place
     // and size where they fit, else moved into the area, else (the designed
     // size too large) over the whole area with the panel scrolling. Frame is
     // the window manager's frame around the client area.
     void FitIntoScreen(const QMargins& Frame);
-
-  protected:
-    bool event(QEvent* Event) override;
-
-  private:
     void BuildControls();
     void BuildActions();
     // The statement dark on its pale yellow, the link a blue that reads on

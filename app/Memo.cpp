@@ -53,20 +53,36 @@ void TMemo::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
-    // A right click outside the selection puts the caret where it was made, so
-    // that an entry acting on "this line" acts on the line under the pointer.
+    // A menu opened by the mouse acts on the line under the pointer. Outside
+    // the selection the caret goes there at once. Inside it the selection
+    // stays, so that Copy and the editor's other entries act on it, and the
+    // extra entries put the caret at the pointer only when chosen.
+    bool keepSelection = false;
+    QTextCursor at;
     if (Event->reason() == QContextMenuEvent::Mouse) {
-        const QTextCursor at = cursorForPosition(Event->pos());
+        at = cursorForPosition(Event->pos());
         const QTextCursor current = textCursor();
-        if (at.position() < current.selectionStart() || at.position() > current.selectionEnd())
-            setTextCursor(at);
+        keepSelection = current.hasSelection() && at.position() >= current.selectionStart() &&
+                        at.position() <= current.selectionEnd();
+        if (!keepSelection) setTextCursor(at);
     }
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    if (!ContextActions.isEmpty()) {
-        menu->addSeparator();
-        menu->addActions(ContextActions);
-    }
+    if (!ContextActions.isEmpty()) menu->addSeparator();
+    for (QAction* action : ContextActions)
+        menu->addAction(keepSelection ? ActingAt(action, at, menu.get()) : action);
     menu->exec(Event->globalPos());
+}
+
+QAction* TMemo::ActingAt(QAction* Shared, const QTextCursor& At, QMenu* Menu) {
+    auto* entry = new QAction(Shared->icon(), Shared->text(), Menu);
+    entry->setShortcuts(Shared->shortcuts());
+    entry->setShortcutContext(Shared->shortcutContext());
+    entry->setEnabled(Shared->isEnabled());
+    connect(entry, &QAction::triggered, this, [this, Shared, At] {
+        setTextCursor(At);
+        Shared->trigger();
+    });
+    return entry;
 }
 
 bool TMemo::HasLongRun(int FromBlock, int ToBlock) const {

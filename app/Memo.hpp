@@ -8,6 +8,8 @@
 #include <QPoint>
 
 class QAction;
+class QMenu;
+class QTextCursor;
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -17,10 +19,6 @@ class TMemo : public QPlainTextEdit {
 
     // Added below the editor's own entries in the context menu.
     void AddContextAction(QAction* Action);
-
-    // A paragraph holding a run of more characters than this without a space
-    // is wrapped anywhere; see KeepLayoutLinear.
-    static constexpr int LongestWrappedRun = 4096;
 
   signals:
     // A click: the left button pressed and released at nearly the same place
@@ -35,6 +33,10 @@ class TMemo : public QPlainTextEdit {
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
   private:
+    // A menu entry standing for Shared (same text and shortcut) that puts the
+    // caret at At before triggering Shared.
+    QAction* ActingAt(QAction* Shared, const QTextCursor& At, QMenu* Menu);
+
     // Wrapping at word boundaries searches each row's end for the next space,
     // which makes a paragraph of n characters without spaces cost n * n / row
     // length (a pasted 400 KB line takes seconds, 1 MB minutes). While such a
@@ -42,6 +44,9 @@ class TMemo : public QPlainTextEdit {
     // back to word wrapping once none remains.
     void KeepLayoutLinear(int Position, int Added);
     bool HasLongRun(int FromBlock, int ToBlock) const;
+    // A paragraph holding a run of more characters than this without a space
+    // is wrapped anywhere.
+    static constexpr int LongestWrappedRun = 4096;
 
     QList<QAction*> ContextActions;
     QPoint PressedAt;

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStringList>
-#include <QStyle>
 
 #include <cmath>
 #include <vector>
@@ -31,6 +30,12 @@ class TMessageBox : public QMessageBox {
         : QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quenvara"), Text, QMessageBox::Ok,
                       Owner) {
         setTextFormat(Qt::PlainText);
+    }
+
+    static QRect AvailableArea(const QWidget* Near) {
+        const QScreen* screen = Near != nullptr ? Near->screen() : nullptr;
+        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
     }
 
   protected:
@@ -65,30 +70,36 @@ class TMessageBox : public QMessageBox {
 
   private:
     bool OneRowPerLine = false;
-
-  public:
-    static QRect AvailableArea(const QWidget* Near) {
-        const QScreen* screen = Near != nullptr ? Near->screen() : nullptr;
-        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-        return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-    }
 };
 
 bool IsLineBreak(QChar c) {
     return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// Whether every row of Text fits Room.
-bool Fits(const QString& Text, const QFontMetrics& Metrics, const QSize& Room) {
-    int rows = 0;
+// The rows of Text: its lines, split at every line break.
+QStringList Rows(const QString& Text) {
+    QStringList rows;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= Text.size(); ++i) {
         if (i < Text.size() && !IsLineBreak(Text[i])) continue;
-        if (Metrics.horizontalAdvance(Text.mid(start, i - start)) > Room.width()) return false;
-        ++rows;
+        rows << Text.mid(start, i - start);
         start = i + 1;
     }
-    return rows * Metrics.lineSpacing() <= Room.height();
+    return rows;
+}
+
+int WidestRow(const QStringList& Rows, const QFontMetrics& Metrics) {
+    int widest = 0;
+    for (const QString& row : Rows)
+        widest = qMax(widest, Metrics.horizontalAdvance(row));
+    return widest;
+}
+
+// Whether every row of Text fits Room.
+bool Fits(const QString& Text, const QFontMetrics& Metrics, const QSize& Room) {
+    const QStringList rows = Rows(Text);
+    return WidestRow(rows, Metrics) <= Room.width() &&
+           rows.size() * Metrics.lineSpacing() <= Room.height();
 }
 
 // Text on one row, shortened in its middle to at most Width pixels.
@@ -168,10 +179,7 @@ QString FormatToFit(const QString& Format, std::initializer_list<QVariant> Args,
         }
     if (strings == 0) return full;
     const QString frame = FormatArgs(Format, shortened);
-    int widestFrameRow = 0;
-    for (const QString& row : QString(frame).replace(u'\r', u'\n').split(u'\n'))
-        widestFrameRow = qMax(widestFrameRow, Metrics.horizontalAdvance(row));
-    const int share = (Room.width() - widestFrameRow) / strings;
+    const int share = (Room.width() - WidestRow(Rows(frame), Metrics)) / strings;
     auto original = Args.begin();
     for (QVariant& arg : shortened) {
         if (arg.typeId() == QMetaType::QString)

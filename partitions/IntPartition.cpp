@@ -56,10 +56,6 @@ std::int64_t ExactlyByRecurrence(std::int32_t n, std::int32_t k) {
     return Ring[static_cast<std::size_t>(n) % Cols][Cols - 1];
 }
 
-} // namespace
-
-namespace {
-
 // The successor rule of Zoghbi and Stojmenovic (ZS1) on W[0..m], with h the
 // index of the last part above 1: forms the next partition in reverse
 // lexicographic order in place. Only the tail from h on changes, which is

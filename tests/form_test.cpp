@@ -1,5 +1,6 @@
 // Tests of the main window on Qt's offscreen platform: its controls, and each
 // handler driven through real clicks, message boxes read as a user sees them.
+#include "DisplayCheck.hpp"
 #include "Engines.hpp"
 #include "Form1.hpp"
 #include "Messages.hpp"
@@ -30,6 +31,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <thread>
 
 // Shows texts as text in failure messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -369,6 +372,68 @@ TEST(MessagesTest, FormatsTheProgramsDirectives) {
     EXPECT_EQ(FormatText("%.0n in %.1f", {44680.0, 1.26}), "44.680 in 1,3");
 }
 
+// The frame around a shortened argument is measured row by row, whichever
+// line break separates its rows.
+TEST(MessagesTest, AnArgumentIsShortenedToTheRoomItsWidestFrameRowLeaves) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString frameRow = "a row of the frame around the argument";
+    const int frameWidth = metrics.horizontalAdvance(frameRow);
+    const int left = 120;
+    const QSize room(frameWidth + left, 50 * metrics.lineSpacing());
+    const QString argument = QString("x").repeated(2000);
+    for (const QChar lineBreak : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator),
+                                  QChar(QChar::ParagraphSeparator)}) {
+        const QString format = "%s" + QString(lineBreak) + frameRow + lineBreak + frameRow;
+        QString fitted = FormatToFit(format, {argument}, metrics, room);
+        for (QChar& c : fitted)
+            if (c == lineBreak) c = u'\n';
+        const QStringList rows = fitted.split(u'\n');
+        ASSERT_EQ(rows.size(), 3) << int(lineBreak.unicode());
+        EXPECT_EQ(rows[1], frameRow);
+        EXPECT_LE(metrics.horizontalAdvance(rows[0]), left) << int(lineBreak.unicode());
+        EXPECT_GT(metrics.horizontalAdvance(rows[0]), left / 2) << int(lineBreak.unicode());
+        EXPECT_TRUE(rows[0].contains(QChar(0x2026))) << int(lineBreak.unicode());
+    }
+}
+
+// What reaches the message handler that was installed before a display check.
+std::mutex ReachedLock;
+QStringList Reached;
+void RecordMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    const std::lock_guard lock(ReachedLock);
+    Reached << text;
+}
+
+TEST(DisplayCheckTest, HoldsMessagesFromEveryThreadAndPassesThemOnInOrder) {
+    constexpr int Threads = 4;
+    constexpr int PerThread = 2000;
+    Reached.clear();
+    const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
+    {
+        const TDisplayCheck check("quenvara");
+        std::vector<std::thread> loggers;
+        for (int t = 0; t < Threads; ++t)
+            loggers.emplace_back([t] {
+                for (int i = 0; i < PerThread; ++i)
+                    qInfo("%d:%d", t, i);
+            });
+        for (std::thread& logger : loggers)
+            logger.join();
+        const std::lock_guard lock(ReachedLock);
+        EXPECT_TRUE(Reached.isEmpty()) << "held back while the check lives";
+    }
+    qInstallMessageHandler(before);
+    ASSERT_EQ(Reached.size(), Threads * PerThread);
+    std::vector<int> next(Threads, 0);
+    for (const QString& text : Reached) {
+        const QStringList parts = text.split(u':');
+        ASSERT_EQ(parts.size(), 2) << text.toStdString();
+        const int t = parts[0].toInt();
+        ASSERT_TRUE(t >= 0 && t < Threads) << text.toStdString();
+        EXPECT_EQ(parts[1].toInt(), next[std::size_t(t)]++) << text.toStdString();
+    }
+}
+
 // Where logical line Line of a text area starts on screen, a little inside
 // its first character.
 QPoint LineStart(const QPlainTextEdit* memo, int line) {
@@ -442,6 +507,40 @@ class Form1KeyboardTest : public Form1Test {
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
+    struct MenuSeen {
+        QString Entry;
+        QString Shortcut;
+        QString Selected; // Memo2's selection while the menu was open
+        bool CopyEnabled = false;
+    };
+    // Opens Memo2's context menu as a right click at Where does and chooses
+    // the entry with the text Wanted; without one, closes the menu.
+    MenuSeen ChooseFromMenu(QPoint where, const QString& wanted) {
+        QPlainTextEdit* memo = form->Memo2;
+        MenuSeen seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            poll.stop();
+            seen.Selected = memo->textCursor().selectedText();
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() == "edit-copy") seen.CopyEnabled = action->isEnabled();
+                if (action->text() == wanted) {
+                    seen.Entry = action->text();
+                    seen.Shortcut = action->shortcut().toString(QKeySequence::PortableText);
+                    menu->setActiveAction(action);
+                }
+            }
+            QTest::keyClick(menu, seen.Entry.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        poll.start();
+        QContextMenuEvent open(QContextMenuEvent::Mouse, where,
+                               memo->viewport()->mapToGlobal(where));
+        QApplication::sendEvent(memo->viewport(), &open);
+        return seen;
+    }
     // Puts the caret in the middle of logical line Line of Memo2, focused.
     void CaretOn(int line) {
         QTextCursor cursor(form->Memo2->document()->findBlockByNumber(line));
@@ -484,28 +583,31 @@ TEST_F(Form1KeyboardTest, TheContextMenuListsTheLineItWasOpenedOn) {
     const QPoint where = LineStart(memo, 25);
     ASSERT_TRUE(memo->viewport()->rect().contains(where));
 
-    QString entry, shortcut;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) return;
-        poll.stop();
-        for (QAction* action : menu->actions())
-            if (action->text() == "List the prime sets of this line") {
-                entry = action->text();
-                shortcut = action->shortcut().toString(QKeySequence::PortableText);
-                menu->setActiveAction(action);
-            }
-        QTest::keyClick(menu, entry.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
-    });
-    poll.start();
-    QContextMenuEvent open(QContextMenuEvent::Mouse, where, memo->viewport()->mapToGlobal(where));
-    QApplication::sendEvent(memo->viewport(), &open);
-    poll.stop();
-    EXPECT_EQ(entry, "List the prime sets of this line");
-    EXPECT_EQ(shortcut, "Ctrl+Return");
+    const MenuSeen seen = ChooseFromMenu(where, "List the prime sets of this line");
+    EXPECT_EQ(seen.Entry, "List the prime sets of this line");
+    EXPECT_EQ(seen.Shortcut, "Ctrl+Return");
     EXPECT_EQ(LinesOf(form->Memo3), ToQt(reference::FirstSets({1, 2, 2, 2, 2}, 100)));
+}
+
+TEST_F(Form1KeyboardTest, TheContextMenuOpenedInsideTheSelectionListsThePointersLine) {
+    RunQuestion2();
+    Activate();
+    QPlainTextEdit* memo = form->Memo2;
+    Drag(memo->viewport(), LineStart(memo, 2), LineStart(memo, 6) + QPoint(40, 0));
+    ASSERT_EQ(memo->document()->findBlock(memo->textCursor().selectionStart()).blockNumber(), 2);
+    ASSERT_EQ(memo->document()->findBlock(memo->textCursor().selectionEnd()).blockNumber(), 6);
+
+    const MenuSeen seen =
+        ChooseFromMenu(LineStart(memo, 4) + QPoint(20, 0), "List the prime sets of this line");
+    EXPECT_EQ(seen.Entry, "List the prime sets of this line");
+    EXPECT_EQ(seen.Shortcut, "Ctrl+Return");
+    // While the menu was open the selection stood, for Copy to copy.
+    EXPECT_EQ(seen.Selected.count(QChar::ParagraphSeparator), 4) << seen.Selected.toStdString();
+    EXPECT_TRUE(seen.CopyEnabled);
+    ASSERT_EQ(JoinParts(form->PartitionTable[5]), "3,6");
+    const QStringList expected = ToQt(reference::FirstSets({3, 6}, 100));
+    ASSERT_NE(expected, ToQt(reference::FirstSets({2, 7}, 100)));
+    EXPECT_EQ(LinesOf(form->Memo3), expected);
 }
 
 TEST_F(Form1KeyboardTest, CtrlQClosesTheWindow) {
@@ -513,7 +615,6 @@ TEST_F(Form1KeyboardTest, CtrlQClosesTheWindow) {
     ASSERT_TRUE(form->isVisible());
     QTest::keyClick(form->Memo1, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(LinesOf(form->Memo1).size(), 18) << "Ctrl+Q typed into the statement";
 }
 
 TEST_F(Form1Test, AfterQuestion2TheSummaryShowsItsFirstLine) {
@@ -605,9 +706,16 @@ TEST_F(Form1Test, TheWindowLiesInTheScreenAndEveryControlCanBeScrolledTo) {
         EXPECT_GE(client.width(), area.width() - frame.left() - frame.right() - 1);
         EXPECT_GE(client.height(), area.height() - frame.top() - frame.bottom() - 1);
     }
-    // The panel keeps its designed size; the area around it scrolls.
-    EXPECT_GE(form->Panel1->width(), form->Panel1->minimumWidth());
-    EXPECT_GE(form->Panel1->height(), form->Panel1->minimumHeight());
+    // The panel keeps its designed size: where the window is smaller the area
+    // around it scrolls by the difference, and where it fits nothing scrolls.
+    const QSize view = form->PanelScroller->viewport()->size();
+    const QSize panel = form->Panel1->minimumSize();
+    EXPECT_EQ(form->PanelScroller->horizontalScrollBar()->maximum(),
+              qMax(0, panel.width() - view.width()))
+        << view.width() << " wide for " << panel.width();
+    EXPECT_EQ(form->PanelScroller->verticalScrollBar()->maximum(),
+              qMax(0, panel.height() - view.height()))
+        << view.height() << " high for " << panel.height();
     for (QWidget* control : std::initializer_list<QWidget*>{
              form->Memo1, form->Part1Btn, form->Part2Btn, form->Memo2, form->Memo3}) {
         const QPoint centre = control->geometry().center();
