@@ -7,15 +7,10 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tools/common.sh"
-use_sanitizer_options
-
 if [ -z "${QUENVARA_A11Y_INNER:-}" ]; then
     exec env QUENVARA_A11Y_INNER=1 dbus-run-session -- "$0" "$@"
 fi
 
-work=$(mktemp -d)
-trap 'kill "${app:-}" "${bus:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 source "$here/session.sh"
 # An X server of its own, on a display number it picks.
 start_xvfb 1280x800

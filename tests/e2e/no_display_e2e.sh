@@ -8,10 +8,6 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tools/common.sh"
-use_sanitizer_options
-work=$(mktemp -d)
-trap 'kill "${app:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 source "$here/session.sh"
 
 hint="; start it from a desktop session, or without one under Xvfb: xvfb-run -a $program"

@@ -7,10 +7,6 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tools/common.sh"
-use_sanitizer_options
-work=$(mktemp -d)
-trap 'kill "${app:-}" "${wm:-}" "${clip:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 source "$here/session.sh"
 
 start_xvfb 1280x800

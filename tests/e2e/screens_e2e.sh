@@ -8,10 +8,6 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tools/common.sh"
-use_sanitizer_options
-work=$(mktemp -d)
-trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 source "$here/session.sh"
 
 # Frame of window $1 as "left top width height" in device pixels: the client

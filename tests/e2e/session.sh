@@ -1,11 +1,23 @@
-# Helpers shared by the end-to-end tests of the real program under Xvfb:
-# finding its windows, clicking, closing message boxes, and the user's road
-# through both questions and a listing. Sourced by a test that has made $work,
-# a scratch folder; sets $wm (the window manager's pid) and $main (the main
-# window's id). $shots, when not empty, is a folder for screenshots.
+# What the end-to-end tests of the real program under Xvfb share: the
+# scripts' preamble with the sanitizer options, a scratch folder $work, the
+# ending of the test's processes and its X server at exit, and helpers for
+# finding the program's windows, clicking, closing message boxes, and the
+# user's road through both questions and a listing. A test sets $app (the
+# program), and may set $clip or $bus, to pids that end with it; the helpers
+# set $wm (the window manager's pid) and $main (the main window's id). $shots,
+# when not empty, is a folder for screenshots.
 
 # fail, start_xvfb, stop_xvfb and the rest of the scripts' preamble.
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
+use_sanitizer_options
+
+work=$(mktemp -d)
+end_session() {
+    kill "${app:-}" "${wm:-}" "${clip:-}" "${bus:-}" 2>/dev/null || true
+    stop_xvfb
+    rm -rf "$work"
+}
+trap end_session EXIT
 
 # Waits up to $1 seconds for a command to succeed.
 wait_for() {

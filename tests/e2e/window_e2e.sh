@@ -9,14 +9,6 @@ program=$(realpath "$1")
 shots=${2:-}
 [ -z "$shots" ] || mkdir -p "$shots"
 here=$(cd "$(dirname "$0")" && pwd)
-
-# A sanitizer build of the program reports leaks at exit; the system
-# libraries' own are listed in the suppressions.
-source "$here/../../tools/common.sh"
-use_sanitizer_options
-
-work=$(mktemp -d)
-trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 source "$here/session.sh"
 # An X server of its own, on a display number it picks.
 start_xvfb 1280x800
