@@ -94,7 +94,14 @@ class Form1Test : public ::testing::Test {
     TShownWindow form;
 };
 
-TEST_F(Form1Test, ShowsThePuzzleAndInstructionsInNamedControls) {
+// The window's tests that CTest runs again at 150 % and 200 % scale (the
+// suite's name is the pattern tests/CMakeLists.txt discovers them by).
+class Form1ScaledTest : public Form1Test {};
+// The window's place in its screen: run again at those scales and on screens
+// of other sizes.
+class Form1PlacementTest : public Form1Test {};
+
+TEST_F(Form1ScaledTest, ShowsThePuzzleAndInstructionsInNamedControls) {
     EXPECT_EQ(form->windowTitle(), "Quenvara");
     const std::vector<std::pair<QWidget*, const char*>> named{
         {form->Panel1, "Panel1"},          {form->Memo1, "Memo1"}, {form->Part1Btn, "Part1Btn"},
@@ -143,7 +150,7 @@ TEST_F(Form1Test, TabMovesThroughTheControlsInDesignOrder) {
     EXPECT_EQ(order, (QStringList{"Memo1", "Part1Btn", "Part2Btn", "Memo2", "Memo3", "Memo1"}));
 }
 
-TEST_F(Form1Test, ControlsAreNotClippedAndDoNotOverlap) {
+TEST_F(Form1ScaledTest, ControlsAreNotClippedAndDoNotOverlap) {
     for (QPushButton* button : {form->Part1Btn, form->Part2Btn}) {
         EXPECT_GE(button->width(), button->sizeHint().width());
         EXPECT_GE(button->height(), button->sizeHint().height());
@@ -640,25 +647,36 @@ void ExpectInsideTheScreen(const BoxSeen& box, const char* which) {
         << which << ": " << box.OkButton.x() << "," << box.OkButton.y();
 }
 
-TEST_F(Form1Test, MessageBoxesShowEachLineOnOneRowAndFitTheScreen) {
-    // Where the screen has room for a line (and a box's margins), it is one row.
-    const auto rowsWanted = [](const BoxSeen& box, int lines) {
+// Where the screen has room for a line and a box's margins, the line is one
+// row; on a screen too narrow for that (a small screen at a large scale) the
+// stock wrapping stays and this test says so.
+TEST_F(Form1ScaledTest, MessageBoxesShowEachLineOnOneRow) {
+    const auto widest = [](const BoxSeen& box) {
         const QFontMetrics metrics(QApplication::font("QMessageBox"));
-        int widest = 0;
+        int width = 0;
         for (const QString& line : box.Text.split(u'\n'))
-            widest = qMax(widest, metrics.horizontalAdvance(line));
-        return widest + 100 <= box.Screen.width() ? lines : -1;
+            width = qMax(width, metrics.horizontalAdvance(line));
+        return width;
     };
     const BoxSeen question1 =
         RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
-    if (rowsWanted(question1, 3) > 0) {
-        EXPECT_EQ(Rows(question1), 3) << question1.TextHeight << " pixels high";
-    }
+    const BoxSeen question2 = RunQuestion2();
+    ASSERT_EQ(question1.Boxes, 1);
+    ASSERT_EQ(question2.Boxes, 1);
+    for (const BoxSeen* box : {&question1, &question2})
+        if (widest(*box) + 100 > box->Screen.width())
+            GTEST_SKIP() << "a line of " << widest(*box)
+                         << " pixels and a box's margins do not fit "
+                         << "the screen's " << box->Screen.width() << " pixels at this scale";
+    EXPECT_EQ(Rows(question1), 3) << question1.TextHeight << " pixels high";
+    EXPECT_EQ(Rows(question2), 2) << question2.TextHeight << " pixels high";
+}
+
+TEST_F(Form1ScaledTest, MessageBoxesFitTheScreen) {
+    const BoxSeen question1 =
+        RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
     ExpectInsideTheScreen(question1, "Question 1");
     const BoxSeen question2 = RunQuestion2();
-    if (rowsWanted(question2, 2) > 0) {
-        EXPECT_EQ(Rows(question2), 2) << question2.TextHeight << " pixels high";
-    }
     ExpectInsideTheScreen(question2, "Question 2");
 
     // A bracketed text of 400 KB is shortened in its middle, on one row.
@@ -685,7 +703,7 @@ TEST_F(Form1Test, MessageBoxesShowEachLineOnOneRowAndFitTheScreen) {
     EXPECT_EQ(ClickMemo2Line(0).Text, "Program error: Partition 1,7 not found");
 }
 
-TEST_F(Form1Test, TheWindowLiesInTheScreenAndEveryControlCanBeScrolledTo) {
+TEST_F(Form1PlacementTest, TheWindowLiesInTheScreenAndEveryControlCanBeScrolledTo) {
     const QRect area = form->screen()->availableGeometry();
     EXPECT_TRUE(area.contains(form->frameGeometry()))
         << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " on "
