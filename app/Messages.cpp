@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -40,36 +39,37 @@ class TMessageBox : public QMessageBox {
 
   protected:
     void showEvent(QShowEvent* Event) override {
-        QMessageBox::showEvent(Event);
-        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        if (label == nullptr || layout() == nullptr) return;
+        // The box sizes itself from its layout's minimum width, on showing and
+        // on every layout request; a text label at least as wide as the text's
+        // widest line keeps each line on one row through all of them.
         const QRect area = AvailableArea(this);
-        const int widest =
-            label->fontMetrics().boundingRect(area, Qt::AlignLeft, label->text()).width();
-        if (widest + ChromeWidth > area.width()) return; // too wide: the stock wrapping stays
-        OneRowPerLine = true;
-        label->setWordWrap(false);
-        layout()->activate();
-        const QSize wanted = layout()->totalMinimumSize().expandedTo(QSize(width(), 0));
-        setFixedSize(wanted.boundedTo(area.size()));
+        if (QLabel* label = TextLabel()) {
+            const QMargins margins = label->contentsMargins();
+            const int indent = qMax(label->indent(), 0) + qMax(label->margin(), 0);
+            const int widest =
+                label->fontMetrics().boundingRect(area, Qt::AlignLeft, label->text()).width() +
+                margins.left() + margins.right() + 2 * indent + 2;
+            if (widest + ChromeWidth <= area.width()) label->setMinimumWidth(widest);
+        }
+        QMessageBox::showEvent(Event);
+        if (width() > area.width() || height() > area.height())
+            setFixedSize(size().boundedTo(area.size()));
         // Placed before it had its size: centred on its owner again, inside the area.
         const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-        QRect placed(QPoint(), size());
+        QRect placed(QPoint(), frameGeometry().size().boundedTo(area.size()));
         placed.moveCenter(owner != nullptr ? owner->frameGeometry().center() : area.center());
         placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
         placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
         move(placed.topLeft());
     }
 
-    bool event(QEvent* Event) override {
-        // The stock box sizes itself again, wrapping, on each layout request;
-        // once its rows are set here the plain dialog's handling is enough.
-        if (OneRowPerLine && Event->type() == QEvent::LayoutRequest) return QDialog::event(Event);
-        return QMessageBox::event(Event);
-    }
-
   private:
-    bool OneRowPerLine = false;
+    // The label that shows the box's text: the child label holding it.
+    QLabel* TextLabel() const {
+        for (QLabel* label : findChildren<QLabel*>())
+            if (label->text() == text()) return label;
+        return nullptr;
+    }
 };
 
 bool IsLineBreak(QChar c) {

@@ -137,10 +137,12 @@ inline BoxSeen RunAndReadBox(const std::function<void()>& action, int waitMs = 0
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         seen.OkButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
         seen.Screen = box->screen()->availableGeometry();
-        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            seen.TextHeight = label->height();
-            seen.LineSpacing = label->fontMetrics().lineSpacing();
-        }
+        // The label that shows the text, found by what it shows.
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == seen.Text) {
+                seen.TextHeight = label->height();
+                seen.LineSpacing = label->fontMetrics().lineSpacing();
+            }
         ok->click();
     });
     poll.start();
