@@ -1,5 +1,6 @@
 // Quenvara's entry: starts the engines, shows the main window, runs the event
 // loop, and shuts the engines down in the reverse order.
+#include "CommandLine.hpp"
 #include "DisplayCheck.hpp"
 #include "Form1.hpp"
 #include "IntPartition.hpp"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -22,6 +24,11 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // --help, --version and arguments the program does not take are answered
+    // before any display is opened.
+    const TCommandLine line = ReadCommandLine(argc, argv);
+    if (line.Action != TCommandLine::clRun) return AnswerCommandLine(line, std::cout, std::cerr);
+
     StartPrimes();
     StartSelection();
     StartPartitions();

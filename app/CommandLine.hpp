@@ -1,0 +1,37 @@
+// TCommandLine: what quenvara's command line asks for, read before the display
+// is opened, so that --help and --version answer without one.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+struct TCommandLine {
+    enum TAction : std::uint8_t {
+        clRun = 0, // open the window (Qt's own options, if any, go to Qt)
+        clHelp,    // -h, --help: the usage text, exit status 0
+        clVersion, // -v, --version: the version, exit status 0
+        clRefuse,  // an argument neither this program nor Qt takes: exit status 2
+    };
+    TAction Action = clRun;
+    std::string Refused;       // the argument refused
+    bool MissingValue = false; // a Qt option that takes a value came last, without one
+};
+
+// Reads Argv[1..Argc-1]. The program's own options are -h/--help and
+// -v/--version; Qt's documented options (-platform NAME, -style NAME or
+// -style=NAME, -display DISPLAY, -reverse, ...; also with two dashes, as Qt
+// reads them) are left to Qt, their values skipped. The first option asking
+// for help or the version decides, unless an argument before it was refused.
+TCommandLine ReadCommandLine(int Argc, const char* const* Argv);
+
+// Answers a command line that does not open the window: the usage text or the
+// version on Out, or one sentence naming the refused argument on Err. Returns
+// the exit status: 0, or 2 for a refusal. For clRun it writes nothing and
+// returns 0.
+int AnswerCommandLine(const TCommandLine& Line, std::ostream& Out, std::ostream& Err);
+
+// "quenvara 1.0.0": the program and its version.
+std::string VersionText();
+// The short usage text of --help, ending with a line break.
+std::string UsageText();

@@ -1,0 +1,115 @@
+// Tests of the program's command line: its own two options, Qt's options left
+// to Qt with their values, and everything else refused in one sentence.
+#include "CommandLine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+TCommandLine Read(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "quenvara");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    return ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct TAnswer {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TAnswer Answer(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    TAnswer answer;
+    answer.Status = AnswerCommandLine(Read(arguments), out, err);
+    answer.Out = out.str();
+    answer.Err = err.str();
+    return answer;
+}
+
+TEST(CommandLineTest, ReadsItsOwnOptionsAndLeavesQtsToQt) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        TCommandLine::TAction Action;
+        std::string Refused;
+    };
+    const Case cases[] = {
+        {"nothing", {}, TCommandLine::clRun, ""},
+        {"--help", {"--help"}, TCommandLine::clHelp, ""},
+        {"-h", {"-h"}, TCommandLine::clHelp, ""},
+        {"--version", {"--version"}, TCommandLine::clVersion, ""},
+        {"-v", {"-v"}, TCommandLine::clVersion, ""},
+        {"Qt's platform", {"-platform", "offscreen"}, TCommandLine::clRun, ""},
+        {"Qt's platform, two dashes", {"--platform", "xcb"}, TCommandLine::clRun, ""},
+        {"Qt's style, both forms", {"-style", "Fusion", "-style=Fusion"}, TCommandLine::clRun, ""},
+        {"Qt's display and flags",
+         {"-display", ":1", "-reverse", "-sync"},
+         TCommandLine::clRun,
+         ""},
+        {"a value that looks like an option", {"-qwindowtitle", "--help"}, TCommandLine::clRun, ""},
+        {"help after Qt's options", {"-style", "Fusion", "--help"}, TCommandLine::clHelp, ""},
+        {"unknown option", {"--bogus"}, TCommandLine::clRefuse, "--bogus"},
+        {"unknown short option", {"-x"}, TCommandLine::clRefuse, "-x"},
+        {"an argument", {"file.txt"}, TCommandLine::clRefuse, "file.txt"},
+        {"refused before help", {"--bogus", "--help"}, TCommandLine::clRefuse, "--bogus"},
+        {"a near miss of a joined value",
+         {"-platform=xcb"},
+         TCommandLine::clRefuse,
+         "-platform=xcb"},
+        {"a value missing", {"-platform"}, TCommandLine::clRefuse, "-platform"},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = Read(c.Arguments);
+        EXPECT_EQ(line.Action, c.Action) << c.Name;
+        EXPECT_EQ(line.Refused, c.Refused) << c.Name;
+    }
+}
+
+TEST(CommandLineTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
+    const TAnswer help = Answer({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_TRUE(help.Err.empty()) << help.Err;
+    EXPECT_EQ(help.Out.rfind("Usage: quenvara", 0), 0u) << help.Out;
+    for (const char* named : {"-h, --help", "-v, --version", "-platform", "xvfb-run -a quenvara"})
+        EXPECT_NE(help.Out.find(named), std::string::npos) << named;
+    EXPECT_EQ(help.Out.back(), '\n');
+
+    const TAnswer version = Answer({"-v"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_TRUE(version.Err.empty()) << version.Err;
+    EXPECT_EQ(version.Out, std::string("quenvara ") + QUENVARA_EXPECTED_VERSION + "\n");
+
+    const TAnswer run = Answer({"-style", "Fusion"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_TRUE(run.Out.empty() && run.Err.empty());
+}
+
+TEST(CommandLineTest, ARefusalIsOneSentenceOnStandardErrorWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Sentence;
+    };
+    const Case cases[] = {
+        {{"--bogus"},
+         "quenvara: unknown option \"--bogus\"; \"quenvara --help\" lists the options."},
+        {{"file.txt"},
+         "quenvara: unexpected argument \"file.txt\"; \"quenvara --help\" lists the options."},
+        {{"-style"},
+         "quenvara: the option \"-style\" needs a value; \"quenvara --help\" lists the options."},
+    };
+    for (const Case& c : cases) {
+        const TAnswer answer = Answer(c.Arguments);
+        EXPECT_EQ(answer.Status, 2) << c.Sentence;
+        EXPECT_TRUE(answer.Out.empty()) << answer.Out;
+        EXPECT_EQ(answer.Err, c.Sentence + "\n");
+    }
+}
+
+} // namespace
