@@ -228,9 +228,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Q_UNUSED(accessibleRoles);
     BuildControls();
     DescribeControls();
+    // The engine's limit message shows as a box while the window exists.
+    EngineHookBefore = std::exchange(SelectionMessageHook, ShowEngineMessage);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    SelectionMessageHook = std::move(EngineHookBefore);
+}
 
 void TForm1::BuildControls() {
     setObjectName(QStringLiteral("TForm1"));

@@ -90,6 +90,9 @@ class TForm1 : public QWidget {
     // window is shown.
     QMargins FrameMargins() const;
     bool Placed = false;
+    // The selection engine's message hook as it stood before the window
+    // routed the engine's limit message to a box; put back when it goes.
+    TSelectionMessageHook EngineHookBefore;
     // Names and descriptions for screen readers.
     void DescribeControls();
 };

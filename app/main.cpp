@@ -4,7 +4,6 @@
 #include "DisplayCheck.hpp"
 #include "Form1.hpp"
 #include "IntPartition.hpp"
-#include "Messages.hpp"
 #include "Primes.hpp"
 
 #include <QApplication>
@@ -42,15 +41,9 @@ int main(int argc, char* argv[]) {
         for (const int size : {32, 64, 256})
             icon.addFile(QStringLiteral(":/icons/net.quenvara.Quenvara-%1.png").arg(size));
         QApplication::setWindowIcon(icon);
-        // The engine's limit message shows as a box while the window exists.
-        const TSelectionMessageHook toStandardError = SelectionMessageHook;
-        SelectionMessageHook = ShowEngineMessage;
-        {
-            TForm1 form;
-            form.show();
-            status = QApplication::exec();
-        }
-        SelectionMessageHook = toStandardError;
+        TForm1 form;
+        form.show();
+        status = QApplication::exec();
     }
 
     StopPartitions();

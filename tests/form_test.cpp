@@ -361,10 +361,22 @@ TEST_F(Form1Test, CaretLineCountsParagraphsNotWrappedRows) {
     EXPECT_EQ(TForm1::LineOfCaret(form->Memo2), 0);
 }
 
-TEST_F(Form1Test, SelectionLimitMessageShowsAsABox) {
-    const support::SelectionHookGuard hook(ShowEngineMessage);
-    const BoxSeen box = RunAndReadBox([] { TComboSet().Configure(30000, 65535, 0); });
-    EXPECT_EQ(box.Text, "Values for N, R, and selected type exceed max values");
+// The window itself routes the engine's limit message to a box, and only
+// while it exists: before and after, the hook that stood goes on receiving it.
+TEST(Form1HookTest, SelectionLimitMessageShowsAsABoxWhileTheWindowExists) {
+    std::vector<std::string> received;
+    const support::SelectionHookGuard hook(
+        [&received](const std::string& text) { received.push_back(text); });
+    const char* const limit = "Values for N, R, and selected type exceed max values";
+    {
+        const TShownWindow form;
+        ASSERT_TRUE(form.Exposed);
+        const BoxSeen box = RunAndReadBox([] { TComboSet().Configure(30000, 65535, 0); });
+        EXPECT_EQ(box.Text, limit);
+        EXPECT_TRUE(received.empty());
+    }
+    EXPECT_EQ(RunAndReadBox([] { TComboSet().Configure(30000, 65535, 0); }).Boxes, 0);
+    EXPECT_EQ(received, std::vector<std::string>{limit});
 }
 
 TEST(MessagesTest, FormatsTheProgramsDirectives) {
