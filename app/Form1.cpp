@@ -3,11 +3,11 @@
 
 #include "BusyCursor.hpp"
 #include "Contrast.hpp"
-#include "IntPartition.hpp"
 #include "LinkStrip.hpp"
 #include "Memo.hpp"
 #include "Messages.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -440,13 +440,13 @@ void TForm1::StaticText1Click() {
 }
 
 void TForm1::Part1BtnClick() {
-    const std::int32_t count = CountNineDigitPrimes(*Selector, *PrimeTable);
+    const std::int32_t count = CountNineDigitPrimes(*quenvara::Selector, *quenvara::PrimeTable);
     Memo2->clear();
     ShowMessage(this, FormatText(QString::fromUtf8(Question1Message), {count}));
 }
 
 bool TForm1::RecordPartition() {
-    RecordPartitionInto(PartitionTable, *Partitioner);
+    RecordPartitionInto(PartitionTable, *quenvara::Partitioner);
     return true;
 }
 
@@ -458,15 +458,15 @@ void TForm1::Part2BtnClick() {
     TPrimeSetTally tally;
     {
         TBusyCursor busy;
-        const std::int64_t p = Partitioner->CountPartitions(9, 0);
+        const std::int64_t p = quenvara::Partitioner->CountPartitions(9, 0);
         PartitionTable.resize(static_cast<std::size_t>(p) + 1);
-        Partitioner->Generate(9, 0, [this] { return RecordPartition(); });
+        quenvara::Partitioner->Generate(9, 0, [this] { return RecordPartition(); });
 
         SetKeys.clear();
         // A monotonic clock, so that a change of the wall clock during the run
         // cannot show a negative or wrong time.
         const auto start = std::chrono::steady_clock::now();
-        tally = CountPrimeSets(*Selector, *PrimeTable, PartitionTable, SetKeys);
+        tally = CountPrimeSets(*quenvara::Selector, *quenvara::PrimeTable, PartitionTable, SetKeys);
         unique = tally.Unique;
 
         for (std::size_t j = 1; j < PartitionTable.size(); ++j) {
@@ -529,8 +529,8 @@ void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32
     const std::size_t before = lines.size();
 
     if (Index >= 1 && static_cast<std::size_t>(Index) < PartitionTable.size())
-        ListPrimeSetKeys(*Selector, *PrimeTable, PartitionTable[static_cast<std::size_t>(Index)],
-                         lines, MaxSets);
+        ListPrimeSetKeys(*quenvara::Selector, *quenvara::PrimeTable,
+                         PartitionTable[static_cast<std::size_t>(Index)], lines, MaxSets);
     else
         MaxSets = static_cast<std::int32_t>(lines.size());
 

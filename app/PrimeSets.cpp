@@ -2,8 +2,8 @@
 // prime-set search and the listing of one partition's sets.
 #include "PrimeSets.hpp"
 
-#include "IntPartition.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <algorithm>
 #include <utility>
@@ -53,7 +53,7 @@ struct TCut {
 // tests, and leaves the numbers of an all-prime cut in Cut.
 [[gnu::always_inline]] inline bool CutIntoPrimes(const TDigits& Digits,
                                                  const TPartitionEntry& Entry,
-                                                 const TPrimes& Primes, TCut& Cut) {
+                                                 const quenvara::TPrimes& Primes, TCut& Cut) {
     std::size_t found = 0;
     std::size_t pos = 1;
     const std::int32_t* const sizes = Entry.data();
@@ -95,17 +95,17 @@ void WriteKey(TCut& Cut, std::string& Key) {
 
 } // namespace
 
-bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const TPrimes& Primes,
-                     std::string& Key) {
+bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry,
+                     const quenvara::TPrimes& Primes, std::string& Key) {
     TCut cut;
     if (!CutIntoPrimes(Digits, Entry, Primes, cut)) return false;
     WriteKey(cut, Key);
     return true;
 }
 
-std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes) {
+std::int32_t CountNineDigitPrimes(quenvara::TComboSet& Selection, const quenvara::TPrimes& Primes) {
     std::int32_t count = 0;
-    Selection.Configure(9, 9, skLexPermutations);
+    Selection.Configure(9, 9, quenvara::skLexPermutations);
     while (Selection.Advance()) {
         if (!EndsLikeAPrime(Selection.Chosen)) continue;
         std::int64_t value = Selection.Chosen[1];
@@ -116,7 +116,7 @@ std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes) {
     return count;
 }
 
-void RecordPartitionInto(TPartitionTable& Table, const TIntPartition& Partitions) {
+void RecordPartitionInto(TPartitionTable& Table, const quenvara::TIntPartition& Partitions) {
     const auto c = static_cast<std::size_t>(Partitions.PartitionCount);
     const auto k = static_cast<std::size_t>(Partitions.PartCount);
     if (Table.size() <= c) Table.resize(c + PartitionTableGrowth);
@@ -126,12 +126,12 @@ void RecordPartitionInto(TPartitionTable& Table, const TIntPartition& Partitions
         entry[j] = Partitions.Parts[k - j];
 }
 
-TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPartitionTable& Table,
-                              TSetKeys& Keys) {
+TPrimeSetTally CountPrimeSets(quenvara::TComboSet& Selection, const quenvara::TPrimes& Primes,
+                              TPartitionTable& Table, TSetKeys& Keys) {
     TPrimeSetTally tally;
     TCut cut;
     std::string key;
-    Selection.Configure(9, 9, skLexPermutations);
+    Selection.Configure(9, 9, quenvara::skLexPermutations);
     while (Selection.Advance()) {
         if (!EndsLikeAPrime(Selection.Chosen)) continue;
         for (std::size_t j = 1; j < Table.size(); ++j) {
@@ -148,12 +148,13 @@ TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPart
     return tally;
 }
 
-void ListPrimeSetKeys(TComboSet& Selection, const TPrimes& Primes, const TPartitionEntry& Entry,
-                      std::vector<std::string>& Lines, std::int32_t& MaxSets) {
+void ListPrimeSetKeys(quenvara::TComboSet& Selection, const quenvara::TPrimes& Primes,
+                      const TPartitionEntry& Entry, std::vector<std::string>& Lines,
+                      std::int32_t& MaxSets) {
     std::string key;
     const auto limit = static_cast<std::size_t>(std::max<std::int32_t>(MaxSets, 0));
     if (Lines.size() < limit) {
-        Selection.Configure(9, 9, skLexPermutations);
+        Selection.Configure(9, 9, quenvara::skLexPermutations);
         while (Selection.Advance()) {
             if (!EndsLikeAPrime(Selection.Chosen)) continue;
             if (!SplitIntoPrimes(Selection.Chosen, Entry, Primes, key)) continue;

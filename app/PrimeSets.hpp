@@ -3,15 +3,17 @@
 // of Question 2, and the listing of one partition's sets.
 #pragma once
 
-#include "ComboSet.hpp"
+#include <quenvara/ComboSet.hpp>
 
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
+namespace quenvara {
 class TIntPartition;
 class TPrimes;
+} // namespace quenvara
 
 // An entry of the partition table: slot 0 the number of prime sets found for
 // it, slots 1..k its part sizes in ascending order. [0, 1, 2, 2, 2, 2] is the
@@ -24,7 +26,7 @@ using TPartitionTable = std::vector<TPartitionEntry>;
 using TSetKeys = std::set<std::string>;
 
 // The digits being cut: slots 1..9 of the selection engine's Chosen.
-using TDigits = std::array<std::int64_t, SelectionSlots>;
+using TDigits = std::array<std::int64_t, quenvara::SelectionSlots>;
 
 // How many entries RecordPartition adds when the table is too short.
 inline constexpr std::size_t PartitionTableGrowth = 100;
@@ -45,17 +47,17 @@ bool EndsLikeAPrime(const TDigits& Digits);
 // first that is not prime. When all are prime, Key receives their set key: the
 // numbers ascending, joined by commas ("5,23,47,61,89"), and the answer is
 // true. Key is left unspecified otherwise.
-bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const TPrimes& Primes,
-                     std::string& Key);
+bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry,
+                     const quenvara::TPrimes& Primes, std::string& Key);
 
 // Question 1: how many orderings of the digits 1..9 read as a prime. Runs the
 // selector through all 9! orderings.
-std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes);
+std::int32_t CountNineDigitPrimes(quenvara::TComboSet& Selection, const quenvara::TPrimes& Primes);
 
 // Stores the partition the engine is reporting as entry PartitionCount of the
 // table: parts ascending, count 0. Grows the table by PartitionTableGrowth
 // entries when it is too short.
-void RecordPartitionInto(TPartitionTable& Table, const TIntPartition& Partitions);
+void RecordPartitionInto(TPartitionTable& Table, const quenvara::TIntPartition& Partitions);
 
 // The counts of one prime-set search.
 struct TPrimeSetTally {
@@ -66,11 +68,12 @@ struct TPrimeSetTally {
 // Question 2's search: every ordering of 1..9 that ends like a prime is cut by
 // every entry 1..size-1 of the table; each new set key goes into Keys and is
 // counted in its entry's slot 0. Counts already in the table are added to.
-TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPartitionTable& Table,
-                              TSetKeys& Keys);
+TPrimeSetTally CountPrimeSets(quenvara::TComboSet& Selection, const quenvara::TPrimes& Primes,
+                              TPartitionTable& Table, TSetKeys& Keys);
 
 // The listing of one entry: appends to Lines, in the order the orderings first
 // produce them, the set keys not already in Lines, stopping as soon as Lines
 // holds MaxSets lines; then MaxSets is set to the number of lines.
-void ListPrimeSetKeys(TComboSet& Selection, const TPrimes& Primes, const TPartitionEntry& Entry,
-                      std::vector<std::string>& Lines, std::int32_t& MaxSets);
+void ListPrimeSetKeys(quenvara::TComboSet& Selection, const quenvara::TPrimes& Primes,
+                      const TPartitionEntry& Entry, std::vector<std::string>& Lines,
+                      std::int32_t& MaxSets);

@@ -2,9 +2,9 @@
 // loop, and shuts the engines down in the reverse order.
 #include "DisplayCheck.hpp"
 #include "Form1.hpp"
-#include "IntPartition.hpp"
 #include "Messages.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <QApplication>
 #include <QIcon>
@@ -22,9 +22,9 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    StartPrimes();
-    StartSelection();
-    StartPartitions();
+    quenvara::StartPrimes();
+    quenvara::StartSelection();
+    quenvara::StartPartitions();
 
     int status = 0;
     {
@@ -36,17 +36,17 @@ int main(int argc, char* argv[]) {
             icon.addFile(QStringLiteral(":/icons/net.quenvara.Quenvara-%1.png").arg(size));
         QApplication::setWindowIcon(icon);
         // The engine's limit message shows as a box while the window exists.
-        const TSelectionMessageHook toStandardError = SelectionMessageHook;
-        SelectionMessageHook = ShowEngineMessage;
+        const quenvara::TSelectionMessageHook toStandardError = quenvara::SelectionMessageHook;
+        quenvara::SelectionMessageHook = ShowEngineMessage;
         {
             TForm1 form;
             form.show();
             status = QApplication::exec();
         }
-        SelectionMessageHook = toStandardError;
+        quenvara::SelectionMessageHook = toStandardError;
     }
 
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopPartitions();
+    quenvara::StopPrimes();
     return status;
 }

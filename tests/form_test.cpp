@@ -356,7 +356,7 @@ TEST_F(Form1Test, CaretLineCountsParagraphsNotWrappedRows) {
 
 TEST_F(Form1Test, SelectionLimitMessageShowsAsABox) {
     const support::SelectionHookGuard hook(ShowEngineMessage);
-    const BoxSeen box = RunAndReadBox([] { TComboSet().Configure(30000, 65535, 0); });
+    const BoxSeen box = RunAndReadBox([] { quenvara::TComboSet().Configure(30000, 65535, 0); });
     EXPECT_EQ(box.Text, "Values for N, R, and selected type exceed max values");
 }
 

@@ -1,9 +1,9 @@
 // Tests of the puzzles' road through the engines, without the window.
 #include "Engines.hpp"
-#include "IntPartition.hpp"
 #include "PrimeSets.hpp"
-#include "Primes.hpp"
 #include "ReferencePrimeSets.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,10 @@ class PrimeSetsTest : public ::testing::Test {
 
     // The partitions of 9 as the window records them.
     static TPartitionTable FilledTable() {
-        TPartitionTable table(static_cast<std::size_t>(Partitioner->CountPartitions(9, 0)) + 1);
-        Partitioner->Generate(9, 0, [&] {
-            RecordPartitionInto(table, *Partitioner);
+        TPartitionTable table(
+            static_cast<std::size_t>(quenvara::Partitioner->CountPartitions(9, 0)) + 1);
+        quenvara::Partitioner->Generate(9, 0, [&] {
+            RecordPartitionInto(table, *quenvara::Partitioner);
             return true;
         });
         return table;
@@ -45,7 +46,7 @@ class PrimeSetsTest : public ::testing::Test {
 reference::Answer* PrimeSetsTest::answer = nullptr;
 
 TEST_F(PrimeSetsTest, NoOrderingOfTheNineDigitsIsPrime) {
-    EXPECT_EQ(CountNineDigitPrimes(*Selector, *PrimeTable), 0);
+    EXPECT_EQ(CountNineDigitPrimes(*quenvara::Selector, *quenvara::PrimeTable), 0);
 }
 
 TEST_F(PrimeSetsTest, TableHoldsThePartitionsOfNineAscending) {
@@ -67,8 +68,8 @@ TEST_F(PrimeSetsTest, TableHoldsThePartitionsOfNineAscending) {
 
 TEST_F(PrimeSetsTest, RecordingGrowsAShortTableByAHundred) {
     TPartitionTable table;
-    Partitioner->Generate(9, 2, [&] {
-        RecordPartitionInto(table, *Partitioner);
+    quenvara::Partitioner->Generate(9, 2, [&] {
+        RecordPartitionInto(table, *quenvara::Partitioner);
         return true;
     });
     EXPECT_EQ(table.size(), 1u + PartitionTableGrowth);
@@ -79,20 +80,21 @@ TEST_F(PrimeSetsTest, RecordingGrowsAShortTableByAHundred) {
 TEST_F(PrimeSetsTest, SplitFindsThePuzzleExampleAndStopsAtTheFirstComposite) {
     const TPartitionEntry example{0, 1, 2, 2, 2, 2};
     std::string key;
-    ASSERT_TRUE(SplitIntoPrimes(Digits("523476189"), example, *PrimeTable, key));
+    ASSERT_TRUE(SplitIntoPrimes(Digits("523476189"), example, *quenvara::PrimeTable, key));
     EXPECT_EQ(key, "5,23,47,61,89");
-    EXPECT_FALSE(SplitIntoPrimes(Digits("123456789"), example, *PrimeTable, key));
+    EXPECT_FALSE(SplitIntoPrimes(Digits("123456789"), example, *quenvara::PrimeTable, key));
     // Sizes that would run past the ninth digit, or are not sizes at all.
     for (const TPartitionEntry& bad :
          {TPartitionEntry{0, 5, 5}, TPartitionEntry{0, -1, 9}, TPartitionEntry{0, 0, 9},
           TPartitionEntry{0}, TPartitionEntry{}})
-        EXPECT_FALSE(SplitIntoPrimes(Digits("523476189"), bad, *PrimeTable, key));
+        EXPECT_FALSE(SplitIntoPrimes(Digits("523476189"), bad, *quenvara::PrimeTable, key));
 }
 
 TEST_F(PrimeSetsTest, CountsAgreeWithASearchOverSubsetsOfTheDigits) {
     TPartitionTable table = FilledTable();
     TSetKeys keys;
-    const TPrimeSetTally tally = CountPrimeSets(*Selector, *PrimeTable, table, keys);
+    const TPrimeSetTally tally =
+        CountPrimeSets(*quenvara::Selector, *quenvara::PrimeTable, table, keys);
 
     EXPECT_EQ(tally.Unique, answer->Unique);
     EXPECT_EQ(tally.Duplicates, answer->Duplicates);
@@ -113,7 +115,7 @@ TEST_F(PrimeSetsTest, ListingMatchesFirstMetOrderUpToTheLimit) {
     for (std::size_t j : {std::size_t{1}, std::size_t{26}, std::size_t{14}}) {
         std::vector<std::string> lines;
         std::int32_t max = MaxListedSets;
-        ListPrimeSetKeys(*Selector, *PrimeTable, table[j], lines, max);
+        ListPrimeSetKeys(*quenvara::Selector, *quenvara::PrimeTable, table[j], lines, max);
         const reference::Shape shape(table[j].begin() + 1, table[j].end());
         EXPECT_EQ(lines, reference::FirstSets(shape, MaxListedSets)) << JoinParts(table[j]);
         EXPECT_EQ(max, static_cast<std::int32_t>(lines.size()));
@@ -126,7 +128,7 @@ TEST_F(PrimeSetsTest, ListingKeepsLinesAlreadyThereAndSkipsTheirKeys) {
     const std::vector<std::string> first = reference::FirstSets(shape, 3);
     std::vector<std::string> lines{first[1]};
     std::int32_t max = 3;
-    ListPrimeSetKeys(*Selector, *PrimeTable, example, lines, max);
+    ListPrimeSetKeys(*quenvara::Selector, *quenvara::PrimeTable, example, lines, max);
     EXPECT_EQ(lines, (std::vector<std::string>{first[1], first[0], first[2]}));
     EXPECT_EQ(max, 3);
 }
@@ -150,13 +152,13 @@ TEST_F(PrimeSetsTest, ListingAtOrPastItsLimitAddsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Selector->Configure(2, 4, skLexCombinations);
+        quenvara::Selector->Configure(2, 4, quenvara::skLexCombinations);
         std::vector<std::string> lines = c.Lines;
         std::int32_t max = c.Max;
-        ListPrimeSetKeys(*Selector, *PrimeTable, example, lines, max);
+        ListPrimeSetKeys(*quenvara::Selector, *quenvara::PrimeTable, example, lines, max);
         EXPECT_EQ(lines, c.Lines);
         EXPECT_EQ(max, static_cast<std::int32_t>(c.Lines.size()));
-        EXPECT_EQ(Selector->Total, 6);
+        EXPECT_EQ(quenvara::Selector->Total, 6);
     }
 }
 
