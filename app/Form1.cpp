@@ -3,11 +3,11 @@
 
 #include "BusyCursor.hpp"
 #include "Contrast.hpp"
-#include "IntPartition.hpp"
 #include "LinkStrip.hpp"
 #include "Memo.hpp"
 #include "Messages.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -206,8 +206,8 @@ void Describe(QWidget* control, const char* name, const char* description) {
 }
 
 // The program's engines, made at start-up.
-TPuzzleEngines Engines() {
-    return {*Partitioner, *Selector, *PrimeTable};
+quenvara::TPuzzleEngines Engines() {
+    return {*quenvara::Partitioner, *quenvara::Selector, *quenvara::PrimeTable};
 }
 
 void AppendLine(QPlainTextEdit* memo, const std::string& line) {
@@ -229,11 +229,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     BuildControls();
     DescribeControls();
     // The engine's limit message shows as a box while the window exists.
-    EngineHookBefore = std::exchange(SelectionMessageHook, ShowEngineMessage);
+    EngineHookBefore = std::exchange(quenvara::SelectionMessageHook, ShowEngineMessage);
 }
 
 TForm1::~TForm1() {
-    SelectionMessageHook = std::move(EngineHookBefore);
+    quenvara::SelectionMessageHook = std::move(EngineHookBefore);
 }
 
 void TForm1::BuildControls() {
@@ -439,7 +439,7 @@ bool TForm1::event(QEvent* Event) {
 }
 
 void TForm1::FormActivate() {
-    SetKeys = TSetKeys{};
+    SetKeys = quenvara::TSetKeys{};
 }
 
 void TForm1::StaticText1Click() {
@@ -448,22 +448,23 @@ void TForm1::StaticText1Click() {
 }
 
 void TForm1::Part1BtnClick() {
-    const std::int32_t count = CountNineDigitPrimes(*Selector, *PrimeTable);
+    const std::int32_t count =
+        quenvara::CountNineDigitPrimes(*quenvara::Selector, *quenvara::PrimeTable);
     Memo2->clear();
     ShowMessage(this, FormatText(QString::fromUtf8(Question1Message), {count}));
 }
 
 bool TForm1::RecordPartition() {
-    RecordPartitionInto(PartitionTable, *Partitioner);
+    quenvara::RecordPartitionInto(PartitionTable, *quenvara::Partitioner);
     return true;
 }
 
 void TForm1::Part2BtnClick() {
     Memo2->clear();
-    TPrimeSetRun run;
+    quenvara::TPrimeSetRun run;
     {
         TBusyCursor busy;
-        run = FindPrimeSets(Engines());
+        run = quenvara::FindPrimeSets(Engines());
         PartitionTable = std::move(run.Table);
         SetKeys = std::move(run.Keys);
         for (const std::string& line : run.Summary)
@@ -472,7 +473,7 @@ void TForm1::Part2BtnClick() {
         Memo2->moveCursor(QTextCursor::Start);
         Memo2->verticalScrollBar()->setValue(Memo2->verticalScrollBar()->minimum());
     }
-    const TPrimeSetTally& tally = run.Tally;
+    const quenvara::TPrimeSetTally& tally = run.Tally;
     if (tally.Unique == tally.Total)
         ShowMessage(this, FormatText(QString::fromUtf8(Question2Message),
                                      {double(tally.Unique), tally.Seconds, tally.Duplicates}));
@@ -501,14 +502,14 @@ void TForm1::Memo2Click() {
     // have no entry at all (typed below the summary, or before any run).
     const auto index = static_cast<std::size_t>(line) + 1;
     if (index >= PartitionTable.size() ||
-        QString::fromStdString(JoinParts(PartitionTable[index])) != inner) {
+        QString::fromStdString(quenvara::JoinParts(PartitionTable[index])) != inner) {
         // The bracketed text may be anything typed, of any length: it is
         // shortened in the box where it would not fit the screen.
         ShowMessage(this, QString::fromUtf8(PartitionNotFoundMessage), {inner});
         return;
     }
     Memo3->clear();
-    std::int32_t max = MaxListedSets;
+    std::int32_t max = quenvara::MaxListedSets;
     ListPrimeSets(static_cast<std::int32_t>(index), Memo3, max);
 }
 
@@ -521,8 +522,8 @@ void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32
     const std::size_t before = listed.size();
 
     if (Index >= 1 && static_cast<std::size_t>(Index) < PartitionTable.size())
-        listed = ListPrimeSetKeys(Engines(), PartitionTable[static_cast<std::size_t>(Index)],
-                                  MaxSets, std::move(listed));
+        listed = quenvara::ListPrimeSetKeys(
+            Engines(), PartitionTable[static_cast<std::size_t>(Index)], MaxSets, std::move(listed));
     for (std::size_t i = before; i < listed.size(); ++i)
         AppendLine(Lines, listed[i]);
     MaxSets = static_cast<std::int32_t>(listed.size());

@@ -46,10 +46,10 @@ class TForm1 : public QWidget {
 
     // Filled by Question 2 (FindPrimeSets' table) and read by the listing;
     // empty until Question 2 runs.
-    TPartitionTable PartitionTable;
+    quenvara::TPartitionTable PartitionTable;
     // The set keys met in the current Question 2 run; a fresh list at every
     // activation of the window.
-    TSetKeys SetKeys;
+    quenvara::TSetKeys SetKeys;
 
     // The page the credit strip opens.
     static const QUrl CreditUrl;
@@ -92,7 +92,7 @@ class TForm1 : public QWidget {
     bool Placed = false;
     // The selection engine's message hook as it stood before the window
     // routed the engine's limit message to a box; put back when it goes.
-    TSelectionMessageHook EngineHookBefore;
+    quenvara::TSelectionMessageHook EngineHookBefore;
     // Names and descriptions for screen readers.
     void DescribeControls();
 };

@@ -3,8 +3,8 @@
 #include "CommandLine.hpp"
 #include "DisplayCheck.hpp"
 #include "Form1.hpp"
-#include "IntPartition.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <QApplication>
 #include <QIcon>
@@ -28,9 +28,9 @@ int main(int argc, char* argv[]) {
     const TCommandLine line = ReadCommandLine(argc, argv);
     if (line.Action != TCommandLine::clRun) return AnswerCommandLine(line, std::cout, std::cerr);
 
-    StartPrimes();
-    StartSelection();
-    StartPartitions();
+    quenvara::StartPrimes();
+    quenvara::StartSelection();
+    quenvara::StartPartitions();
 
     int status = 0;
     {
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
         status = QApplication::exec();
     }
 
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopPartitions();
+    quenvara::StopPrimes();
     return status;
 }

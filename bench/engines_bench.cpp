@@ -1,11 +1,11 @@
 // Benchmarks of the engines and of Question 2's road, each beside a plain
 // reference written here: the same work done the straightforward way.
 // Run by tools/bench.sh; names ending in "/Reference" are the references.
-#include "ComboSet.hpp"
 #include "Engines.hpp"
-#include "IntPartition.hpp"
 #include "PrimeSets.hpp"
-#include "Primes.hpp"
+#include <quenvara/ComboSet.hpp>
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,37 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using quenvara::CountPrimeSets;
+using quenvara::JoinParts;
+using quenvara::ListPrimeSetKeys;
+using quenvara::MaxListedSets;
+using quenvara::Partitioner;
+using quenvara::PrimeTable;
+using quenvara::RecordPartitionInto;
+using quenvara::Selector;
+using quenvara::skColexCombinations;
+using quenvara::skLexCombinations;
+using quenvara::skLexMultisets;
+using quenvara::skLexMultisetsAlt;
+using quenvara::skLexPermutations;
+using quenvara::skLexTuples;
+using quenvara::skLexTuplesAlt;
+using quenvara::skRevColexCombinations;
+using quenvara::skRevLexCombinations;
+using quenvara::skRevLexMultisets;
+using quenvara::skRevLexPermutations;
+using quenvara::skRevLexTuples;
+using quenvara::StopPartitions;
+using quenvara::StopPrimes;
+using quenvara::TComboSet;
+using quenvara::TIntPartition;
+using quenvara::TPartitionEntry;
+using quenvara::TPartitionTable;
+using quenvara::TPrimes;
+using quenvara::TPrimeSetTally;
+using quenvara::TPuzzleEngines;
+using quenvara::TSetKeys;
 
 // Every allocation of the process is counted, so that a benchmark can prove
 // that a loop allocates nothing.

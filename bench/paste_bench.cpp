@@ -8,8 +8,8 @@
 // line. Counters: the resident memory when the case starts, after it,
 // and its peak (each case's own: the peak is restarted when a case begins).
 #include "Form1.hpp"
-#include "IntPartition.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <QApplication>
 #include <QClipboard>
@@ -241,9 +241,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    StartPrimes();
-    StartSelection();
-    StartPartitions();
+    quenvara::StartPrimes();
+    quenvara::StartSelection();
+    quenvara::StartPartitions();
     {
         const QApplication application(QtArgc, QtArgv);
         MakeWindows();
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
         delete Form;
     }
     benchmark::Shutdown();
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopPartitions();
+    quenvara::StopPrimes();
     return 0;
 }

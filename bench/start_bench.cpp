@@ -2,8 +2,8 @@
 // start-up, the first launch up to the window's first paint, and the window
 // alone once Qt is warm. Run by tools/bench.sh.
 #include "Form1.hpp"
-#include "IntPartition.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,9 +66,9 @@ void BM_FirstStart(benchmark::State& State) {
             break;
         }
         const auto start = Clock::now();
-        StartPrimes();
-        StartSelection();
-        StartPartitions();
+        quenvara::StartPrimes();
+        quenvara::StartSelection();
+        quenvara::StartPartitions();
         Application = std::make_unique<QApplication>(QtArgc, QtArgv);
         const std::unique_ptr<TForm1> form = ShowUntilPainted();
         State.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -84,12 +84,12 @@ BENCHMARK(BM_FirstStart)
 void BM_EnginesStart(benchmark::State& State) {
     for (auto _ : State) {
         State.PauseTiming();
-        StopPartitions();
-        StopPrimes();
+        quenvara::StopPartitions();
+        quenvara::StopPrimes();
         State.ResumeTiming();
-        StartPrimes();
-        StartSelection();
-        StartPartitions();
+        quenvara::StartPrimes();
+        quenvara::StartSelection();
+        quenvara::StartPartitions();
     }
 }
 BENCHMARK(BM_EnginesStart)->Name("Start/Engines")->Unit(benchmark::kMillisecond);
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Application.reset();
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopPartitions();
+    quenvara::StopPrimes();
     return 0;
 }

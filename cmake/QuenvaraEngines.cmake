@@ -1,25 +1,31 @@
 # quenvara_add_engine(<name> SOURCES <files...> HEADER <file>)
 #
-# One engine as a static library of plain C++: target <name>, alias
-# Quenvara::<name>, file libquenvara-<name>.a. Its header is included as
-# <quenvara/HEADER> both from the build tree (a link under
-# <build>/include/quenvara/) and after an install (<prefix>/include/quenvara/);
-# this project's own files also include it by its bare name. Users need C++17.
+# One engine as a library of plain C++: target quenvara_<name> (prefixed, so
+# that it cannot collide with a target of a project that adds this one as a
+# subproject), alias Quenvara::<name>, exported as Quenvara::<name>, file
+# libquenvara-<name>.a. Its public header lives in <folder>/include/quenvara/
+# and is declared as the target's header file set, so that it is included as
+# <quenvara/HEADER> both from the source tree and after an install
+# (<prefix>/include/quenvara/). Users need C++17.
+#
+# Static by default; BUILD_SHARED_LIBS=ON builds shared libraries instead.
+# Either way the objects are position-independent, so that the static
+# archives also link into another project's shared object.
 function(quenvara_add_engine name)
   cmake_parse_arguments(ARG "" "HEADER" "SOURCES" ${ARGN})
-  add_library(${name} ${ARG_SOURCES} ${ARG_HEADER})
-  add_library(Quenvara::${name} ALIAS ${name})
-  set_target_properties(${name} PROPERTIES
+  set(target quenvara_${name})
+  add_library(${target} ${ARG_SOURCES})
+  add_library(Quenvara::${name} ALIAS ${target})
+  target_sources(${target} PUBLIC
+                 FILE_SET HEADERS
+                 BASE_DIRS ${CMAKE_CURRENT_SOURCE_DIR}/include
+                 FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/quenvara/${ARG_HEADER})
+  set_target_properties(${target} PROPERTIES
                         OUTPUT_NAME quenvara-${name}
                         EXPORT_NAME ${name}
-                        PUBLIC_HEADER ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HEADER})
-  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/include/quenvara)
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HEADER}
-       ${PROJECT_BINARY_DIR}/include/quenvara/${ARG_HEADER} SYMBOLIC)
-  target_include_directories(${name} PUBLIC
-                             $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
-                             $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
-                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  target_compile_features(${name} PUBLIC cxx_std_17)
-  quenvara_target_flags(${name})
+                        POSITION_INDEPENDENT_CODE ON
+                        VERSION ${PROJECT_VERSION}
+                        SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_compile_features(${target} PUBLIC cxx_std_17)
+  quenvara_target_flags(${target})
 endfunction()

@@ -15,16 +15,18 @@ include(CMakePackageConfigHelpers)
 set(QUENVARA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quenvara)
 set(QUENVARA_ENGINES primes selection partitions)
 foreach(engine IN LISTS QUENVARA_ENGINES)
-  install(TARGETS ${engine} EXPORT Quenvara-${engine}
+  install(TARGETS quenvara_${engine} EXPORT Quenvara-${engine}
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
-          PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quenvara
-                        COMPONENT Development)
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
+                  NAMELINK_COMPONENT Development
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+          FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
   if(QUENVARA_IPO AND CMAKE_OBJCOPY)
     # A Release build's objects carry GCC's intermediate language beside the
     # machine code (fat objects), for the program's link-time optimisation.
     # The installed archive keeps the machine code only: another GCC reading
     # that language with -flto would stop at its version.
-    set(archive "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${engine}>")
+    set(archive "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:quenvara_${engine}>")
     install(CODE "
       if(CMAKE_INSTALL_CONFIG_NAME STREQUAL \"Release\")
         execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --wildcard

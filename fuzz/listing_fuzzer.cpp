@@ -17,12 +17,12 @@
 // a second here) and depends on the entry alone, so each entry is listed once
 // per process: a later input whose line holds an entry already listed, in
 // brackets, stops before the click. An input run on its own always lists.
-#include "ComboSet.hpp"
 #include "Form1.hpp"
-#include "IntPartition.hpp"
 #include "Oracles.hpp"
-#include "Primes.hpp"
 #include "WindowTestSupport.hpp"
+#include <quenvara/ComboSet.hpp>
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <QApplication>
 #include <QLocale>
@@ -44,6 +44,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
+
+using quenvara::JoinParts;
+using quenvara::MaxListedSets;
+using quenvara::TPartitionEntry;
 
 [[noreturn]] void Fail(const char* what, const QString& detail = {}) {
     std::fprintf(stderr, "listing fuzzer: %s %s\n", what, detail.toStdString().c_str());
@@ -238,9 +242,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Windows = new TWindows;
     Windows->Application = std::make_unique<QApplication>(*argc, *argv);
     QLocale::setDefault(QLocale::c());
-    StartPrimes();
-    StartSelection();
-    StartPartitions();
+    quenvara::StartPrimes();
+    quenvara::StartSelection();
+    quenvara::StartPartitions();
     Windows->Fresh = std::make_unique<TShownWindow>();
     Windows->Answered = std::make_unique<TShownWindow>();
     if (!Windows->Fresh->Exposed || !Windows->Answered->Exposed) Fail("a window was not shown");

@@ -5,7 +5,7 @@
 // against a table made here by a plain recurrence. Arguments without any
 // partition (n <= 0, k < 0, k > n) and the counts are also tried over the whole
 // 32-bit range.
-#include "IntPartition.hpp"
+#include <quenvara/IntPartition.hpp>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -42,7 +42,7 @@ const std::vector<std::vector<Wide>>& Exactly() {
 }
 
 std::int64_t Clamp(Wide v) {
-    return v > Max64 ? PartitionCountTooLarge : static_cast<std::int64_t>(v);
+    return v > Max64 ? quenvara::PartitionCountTooLarge : static_cast<std::int64_t>(v);
 }
 
 std::int64_t ExpectedCount(std::int32_t n, std::int32_t k) {
@@ -56,7 +56,7 @@ std::int64_t ExpectedCount(std::int32_t n, std::int32_t k) {
 }
 
 void Run(std::int32_t n, std::int32_t k, std::int64_t stopAfter) {
-    TIntPartition engine;
+    quenvara::TIntPartition engine;
     std::vector<std::int32_t> previous;
     std::int64_t reports = 0;
     engine.Generate(n, k, [&] {
@@ -97,7 +97,7 @@ void Run(std::int32_t n, std::int32_t k, std::int64_t stopAfter) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const auto mode = in.ConsumeIntegral<std::uint8_t>();
-    TIntPartition engine;
+    quenvara::TIntPartition engine;
     if (mode < 160) {
         // Generate over ordinary arguments; most n are kept small so that an
         // input costs little, up to 60 at times (966,467 partitions).
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else
                 k = -1 - k;
         }
-        engine.Generate(9, 0, TPartitionEvent{}); // leave an earlier run behind
+        engine.Generate(9, 0, quenvara::TPartitionEvent{}); // leave an earlier run behind
         std::int32_t calls = 0;
         engine.Generate(n, k, [&] { return ++calls > 0; });
         if (calls != 0 || engine.PartitionCount != 0 || !engine.Parts.empty())
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("p(n, k) of impossible arguments", n, k);
         if (n >= 0 && n <= TableN && all != ExpectedCount(n, 0))
             Fail("p(n) differs from the table", n, k);
-        if (n > 405 && all != PartitionCountTooLarge)
+        if (n > 405 && all != quenvara::PartitionCountTooLarge)
             Fail("p(n) beyond 64 bits not saturated", n, k);
         if (n >= 0 && n <= TableN && k >= 1 && k <= n && exactly != ExpectedCount(n, k))
             Fail("p(n, k) differs from the table", n, k);

@@ -5,7 +5,7 @@
 // inputs are mapped to values up to 10^13, where a prime costs milliseconds;
 // a small share goes to the whole range, where only cheap calls are made.
 #include "Oracles.hpp"
-#include "Primes.hpp"
+#include <quenvara/Primes.hpp>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -34,7 +34,7 @@ bool HasSmallDivisor(std::int64_t n) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartPrimes();
+    quenvara::StartPrimes();
     return 0;
 }
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         n = LargestPrime64 - in.ConsumeIntegralInRange<std::int64_t>(-24, 2000); // near the top
     else
         n = in.ConsumeIntegral<std::int64_t>(); // anywhere
-    const TPrimes& primes = *PrimeTable;
+    const quenvara::TPrimes& primes = *quenvara::PrimeTable;
 
     // Up to CheapLimit every answer is checked. Above it only those that stay
     // cheap: IsPrime of a number with a small divisor, and NextPrime past the
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail(prime ? "a prime taken for composite" : "a composite taken for prime", n);
     }
     if (n >= LargestPrime64) {
-        if (primes.NextPrime(n) != NoNextPrime)
+        if (primes.NextPrime(n) != quenvara::NoNextPrime)
             Fail("a next prime past the largest 64-bit prime", n);
     } else if (small) {
         const std::int64_t next = primes.NextPrime(n);

@@ -3,8 +3,8 @@
 // 1..N and its sentinels at 0, have the shape of its kind and come strictly
 // after the one before in the kind's order; where Total is small the number
 // of selections must equal it, and Total itself must match a count made here.
-#include "ComboSet.hpp"
 #include "Oracles.hpp"
+#include <quenvara/ComboSet.hpp>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -84,7 +84,7 @@ std::int64_t ExpectedTotal(unsigned r, unsigned n, unsigned kind) {
     default:
         count = 0;
     }
-    return count > Max64 ? CountTooLarge : static_cast<std::int64_t>(count);
+    return count > Max64 ? quenvara::CountTooLarge : static_cast<std::int64_t>(count);
 }
 
 } // namespace
@@ -99,13 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static std::vector<std::string> messages;
     static const bool hooked = [] {
-        SelectionMessageHook = [](const std::string& text) { messages.push_back(text); };
+        quenvara::SelectionMessageHook = [](const std::string& text) { messages.push_back(text); };
         return true;
     }();
     (void)hooked;
     messages.clear();
 
-    TComboSet s;
+    quenvara::TComboSet s;
     if (twice) {
         s.Configure(3, 5, static_cast<std::uint8_t>(kind % 12));
         for (int i = 0; i < 4; ++i)
@@ -117,11 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool combination = kind == 0 || kind == 2 || kind == 4 || kind == 5;
     const bool repeating = kind >= 6 && kind <= 11;
     unsigned wantN = n == 0 ? 1 : n;
-    if (wantN > MaxN && !combination) wantN = MaxN;
+    if (wantN > quenvara::MaxN && !combination) wantN = quenvara::MaxN;
     unsigned wantR = r == 0 ? 1 : r;
     if (wantR > wantN && !repeating) wantR = wantN;
 
-    if (wantR > MaxN) {
+    if (wantR > quenvara::MaxN) {
         if (messages.size() != 1 ||
             messages[0] != "Values for N, R, and selected type exceed max values")
             Fail("a request beyond 600 positions was not refused with the limit message", r, n,

@@ -1,10 +1,12 @@
 // TIntPartition: the in-place partition generator, the counts p(n) and
 // p(n, k), and the program's one instance Partitioner.
-#include "IntPartition.hpp"
+#include <quenvara/IntPartition.hpp>
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+
+namespace quenvara {
 
 TIntPartition* Partitioner = nullptr;
 
@@ -243,3 +245,5 @@ void StopPartitions() {
     delete Partitioner;
     Partitioner = nullptr;
 }
+
+} // namespace quenvara

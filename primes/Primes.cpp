@@ -1,6 +1,6 @@
 // TPrimes: building the prime table, binary search in it, primality by trial
 // division and the next-prime search; plus the global PrimeTable.
-#include "Primes.hpp"
+#include <quenvara/Primes.hpp>
 
 #include "TrialDivision.hpp"
 
@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+namespace quenvara {
 
 namespace {
 
@@ -207,3 +209,5 @@ void StopPrimes() {
     delete PrimeTable;
     PrimeTable = nullptr;
 }
+
+} // namespace quenvara

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace quenvara {
+
 namespace primes_detail {
 
 // What a trial over table slots settled: a divisor was found, the primes
@@ -183,3 +185,5 @@ inline bool WheelPastTable(std::int64_t n, std::int64_t Top, std::int64_t s) {
 }
 
 } // namespace primes_detail
+
+} // namespace quenvara

@@ -2,12 +2,14 @@
 // prime-set search and summary, and the listing of one partition's sets.
 #include "PrimeSets.hpp"
 
-#include "IntPartition.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <utility>
+
+namespace quenvara {
 
 namespace {
 
@@ -193,3 +195,5 @@ std::vector<std::string> ListPrimeSetKeys(const TPuzzleEngines& Engines,
     }
     return Listed;
 }
+
+} // namespace quenvara

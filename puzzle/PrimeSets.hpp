@@ -3,12 +3,14 @@
 // of Question 2 with its summary, and the listing of one partition's sets.
 #pragma once
 
-#include "ComboSet.hpp"
+#include <quenvara/ComboSet.hpp>
 
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace quenvara {
 
 class TIntPartition;
 class TPrimes;
@@ -115,3 +117,5 @@ std::vector<std::string> ListPrimeSetKeys(const TPuzzleEngines& Engines,
                                           const TPartitionEntry& Entry,
                                           std::int32_t MaxSets = MaxListedSets,
                                           std::vector<std::string> Listed = {});
+
+} // namespace quenvara

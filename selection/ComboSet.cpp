@@ -1,11 +1,13 @@
 // TComboSet: configuration, the preparatory states and successor rules of the
 // twelve selection kinds, the counts behind Total; plus Selector and the hook.
-#include "ComboSet.hpp"
+#include <quenvara/ComboSet.hpp>
 
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
+
+namespace quenvara {
 
 TSelectionMessageHook SelectionMessageHook = [](const std::string& Text) {
     std::cerr << Text << '\n';
@@ -503,3 +505,5 @@ std::int64_t TComboSet::PowerCount(std::int64_t Exponent, std::int64_t Base) {
         if (__builtin_mul_overflow(Result, Base, &Result)) return CountTooLarge;
     return Result;
 }
+
+} // namespace quenvara

@@ -44,6 +44,10 @@ void PrintTo(const QStringList& list, std::ostream* out) {
 
 namespace {
 
+using quenvara::JoinParts;
+using quenvara::MaxListedSets;
+using quenvara::TPartitionEntry;
+
 // 44680 -> "44,680", written out digit by digit.
 QString WithCommas(std::int64_t value) {
     QString digits = QString::number(value);
@@ -371,11 +375,11 @@ TEST(Form1HookTest, SelectionLimitMessageShowsAsABoxWhileTheWindowExists) {
     {
         const TShownWindow form;
         ASSERT_TRUE(form.Exposed);
-        const BoxSeen box = RunAndReadBox([] { TComboSet().Configure(30000, 65535, 0); });
+        const BoxSeen box = RunAndReadBox([] { quenvara::TComboSet().Configure(30000, 65535, 0); });
         EXPECT_EQ(box.Text, limit);
         EXPECT_TRUE(received.empty());
     }
-    EXPECT_EQ(RunAndReadBox([] { TComboSet().Configure(30000, 65535, 0); }).Boxes, 0);
+    EXPECT_EQ(RunAndReadBox([] { quenvara::TComboSet().Configure(30000, 65535, 0); }).Boxes, 0);
     EXPECT_EQ(received, std::vector<std::string>{limit});
 }
 

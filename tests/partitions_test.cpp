@@ -1,7 +1,7 @@
 // Tests of TIntPartition: the order and content of Generate's reports, its
 // stopping rules, and the counts p(n) and p(n, k), checked against a plain
 // recursive generator, a 128-bit dynamic programme and published values.
-#include "IntPartition.hpp"
+#include <quenvara/IntPartition.hpp>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,13 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using quenvara::PartitionCountTooLarge;
+using quenvara::Partitioner;
+using quenvara::StartPartitions;
+using quenvara::StopPartitions;
+using quenvara::TIntPartition;
+using quenvara::TPartitionEvent;
 
 // ---------------------------------------------------------------------------
 // Allocation meter: while Metering is on, every operator new adds its size to

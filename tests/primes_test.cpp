@@ -2,8 +2,8 @@
 // StartPrimes/StopPrimes and of the trial-division kernels, checked against a
 // sieve written here, the shared Miller-Rabin oracle and published values.
 #include "Oracles.hpp"
-#include "Primes.hpp"
 #include "TrialDivision.hpp"
+#include <quenvara/Primes.hpp>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,13 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using quenvara::NoNextPrime;
+using quenvara::PrimeTable;
+using quenvara::StartPrimes;
+using quenvara::StopPrimes;
+using quenvara::TPrimes;
+namespace primes_detail = quenvara::primes_detail;
 
 namespace {
 

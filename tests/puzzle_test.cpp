@@ -1,15 +1,17 @@
 // Tests of the puzzles' road through the engines, without the window.
 #include "Engines.hpp"
-#include "IntPartition.hpp"
 #include "PrimeSets.hpp"
-#include "Primes.hpp"
 #include "ReferencePrimeSets.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
+
+using namespace quenvara;
 
 class PrimeSetsTest : public ::testing::Test {
   protected:
@@ -26,9 +28,10 @@ class PrimeSetsTest : public ::testing::Test {
 
     // The partitions of 9 as the window records them.
     static TPartitionTable FilledTable() {
-        TPartitionTable table(static_cast<std::size_t>(Partitioner->CountPartitions(9, 0)) + 1);
-        Partitioner->Generate(9, 0, [&] {
-            RecordPartitionInto(table, *Partitioner);
+        TPartitionTable table(
+            static_cast<std::size_t>(quenvara::Partitioner->CountPartitions(9, 0)) + 1);
+        quenvara::Partitioner->Generate(9, 0, [&] {
+            RecordPartitionInto(table, *quenvara::Partitioner);
             return true;
         });
         return table;
@@ -49,7 +52,7 @@ reference::Answer* PrimeSetsTest::answer = nullptr;
 TPuzzleEngines* PrimeSetsTest::engines = nullptr;
 
 TEST_F(PrimeSetsTest, NoOrderingOfTheNineDigitsIsPrime) {
-    EXPECT_EQ(CountNineDigitPrimes(*Selector, *PrimeTable), 0);
+    EXPECT_EQ(CountNineDigitPrimes(*quenvara::Selector, *quenvara::PrimeTable), 0);
 }
 
 TEST_F(PrimeSetsTest, TableHoldsThePartitionsOfNineAscending) {
@@ -71,8 +74,8 @@ TEST_F(PrimeSetsTest, TableHoldsThePartitionsOfNineAscending) {
 
 TEST_F(PrimeSetsTest, RecordingGrowsAShortTableByAHundred) {
     TPartitionTable table;
-    Partitioner->Generate(9, 2, [&] {
-        RecordPartitionInto(table, *Partitioner);
+    quenvara::Partitioner->Generate(9, 2, [&] {
+        RecordPartitionInto(table, *quenvara::Partitioner);
         return true;
     });
     EXPECT_EQ(table.size(), 1u + PartitionTableGrowth);
@@ -83,20 +86,21 @@ TEST_F(PrimeSetsTest, RecordingGrowsAShortTableByAHundred) {
 TEST_F(PrimeSetsTest, SplitFindsThePuzzleExampleAndStopsAtTheFirstComposite) {
     const TPartitionEntry example{0, 1, 2, 2, 2, 2};
     std::string key;
-    ASSERT_TRUE(SplitIntoPrimes(Digits("523476189"), example, *PrimeTable, key));
+    ASSERT_TRUE(SplitIntoPrimes(Digits("523476189"), example, *quenvara::PrimeTable, key));
     EXPECT_EQ(key, "5,23,47,61,89");
-    EXPECT_FALSE(SplitIntoPrimes(Digits("123456789"), example, *PrimeTable, key));
+    EXPECT_FALSE(SplitIntoPrimes(Digits("123456789"), example, *quenvara::PrimeTable, key));
     // Sizes that would run past the ninth digit, or are not sizes at all.
     for (const TPartitionEntry& bad :
          {TPartitionEntry{0, 5, 5}, TPartitionEntry{0, -1, 9}, TPartitionEntry{0, 0, 9},
           TPartitionEntry{0}, TPartitionEntry{}})
-        EXPECT_FALSE(SplitIntoPrimes(Digits("523476189"), bad, *PrimeTable, key));
+        EXPECT_FALSE(SplitIntoPrimes(Digits("523476189"), bad, *quenvara::PrimeTable, key));
 }
 
 TEST_F(PrimeSetsTest, CountsAgreeWithASearchOverSubsetsOfTheDigits) {
     TPartitionTable table = FilledTable();
     TSetKeys keys;
-    const TPrimeSetTally tally = CountPrimeSets(*Selector, *PrimeTable, table, keys);
+    const TPrimeSetTally tally =
+        CountPrimeSets(*quenvara::Selector, *quenvara::PrimeTable, table, keys);
 
     EXPECT_EQ(tally.Unique, answer->Unique);
     EXPECT_EQ(tally.Duplicates, answer->Duplicates);

@@ -1,8 +1,8 @@
 // Entry of the window's tests: Qt's offscreen platform (also while CTest lists
 // the tests), one QApplication, and the engines started as the program does.
-#include "ComboSet.hpp"
-#include "IntPartition.hpp"
-#include "Primes.hpp"
+#include <quenvara/ComboSet.hpp>
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 #include <QApplication>
 #include <QLocale>
@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale::c());
-    StartPrimes();
-    StartSelection();
-    StartPartitions();
+    quenvara::StartPrimes();
+    quenvara::StartSelection();
+    quenvara::StartPartitions();
     const int status = RUN_ALL_TESTS();
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopPartitions();
+    quenvara::StopPrimes();
     return status;
 }

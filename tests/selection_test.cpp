@@ -1,8 +1,8 @@
 // Tests of TComboSet: every kind against a plain reference enumeration for
 // small N and R, argument adjustment, the count helpers and their limits.
-#include "ComboSet.hpp"
 #include "Engines.hpp"
 #include "Oracles.hpp"
+#include <quenvara/ComboSet.hpp>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,24 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using quenvara::CountTooLarge;
+using quenvara::SelectionMessageHook;
+using quenvara::Selector;
+using quenvara::skColexCombinations;
+using quenvara::skLexCombinations;
+using quenvara::skLexMultisets;
+using quenvara::skLexMultisetsAlt;
+using quenvara::skLexPermutations;
+using quenvara::skLexTuples;
+using quenvara::skLexTuplesAlt;
+using quenvara::skRevColexCombinations;
+using quenvara::skRevLexCombinations;
+using quenvara::skRevLexMultisets;
+using quenvara::skRevLexPermutations;
+using quenvara::skRevLexTuples;
+using quenvara::StartSelection;
+using quenvara::TComboSet;
 
 namespace {
 

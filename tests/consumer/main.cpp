@@ -21,33 +21,35 @@ void Expect(bool Holds, const char* What) {
 } // namespace
 
 int main() {
-    StartPrimes();
-    StartSelection();
-    StartPartitions();
+    quenvara::StartPrimes();
+    quenvara::StartSelection();
+    quenvara::StartPartitions();
 
     // 1000003 is the first prime above 10^6 and 10^12 + 39 the first above 10^12.
-    Expect(PrimeTable->IsPrime(1000003), "1000003 is prime");
-    Expect(PrimeTable->IsPrime(1000000000039), "10^12 + 39 is prime");
-    Expect(!PrimeTable->IsPrime(1000000000001), "10^12 + 1 = 73 * 137 * 99990001 is not prime");
-    Expect(PrimeTable->NextPrime(13) == 17, "the prime after 13 is 17");
+    Expect(quenvara::PrimeTable->IsPrime(1000003), "1000003 is prime");
+    Expect(quenvara::PrimeTable->IsPrime(1000000000039), "10^12 + 39 is prime");
+    Expect(!quenvara::PrimeTable->IsPrime(1000000000001),
+           "10^12 + 1 = 73 * 137 * 99990001 is not prime");
+    Expect(quenvara::PrimeTable->NextPrime(13) == 17, "the prime after 13 is 17");
 
     std::string pairs;
-    Selector->Configure(2, 4, skLexCombinations);
-    while (Selector->Advance())
-        pairs += std::to_string(Selector->Chosen[1]) + std::to_string(Selector->Chosen[2]) + ' ';
+    quenvara::Selector->Configure(2, 4, quenvara::skLexCombinations);
+    while (quenvara::Selector->Advance())
+        pairs += std::to_string(quenvara::Selector->Chosen[1]) +
+                 std::to_string(quenvara::Selector->Chosen[2]) + ' ';
     Expect(pairs == "12 13 14 23 24 34 ", "the 2-subsets of 1..4 in lexicographic order");
-    Expect(Selector->Total == 6, "C(4, 2) = 6");
+    Expect(quenvara::Selector->Total == 6, "C(4, 2) = 6");
 
-    Expect(Partitioner->CountPartitions(9, 0) == 30, "p(9) = 30");
+    Expect(quenvara::Partitioner->CountPartitions(9, 0) == 30, "p(9) = 30");
     std::int64_t reports = 0;
-    Partitioner->Generate(9, 3, [&] {
+    quenvara::Partitioner->Generate(9, 3, [&] {
         ++reports;
         return true;
     });
     Expect(reports == 7, "9 has seven partitions into three parts");
 
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopPartitions();
+    quenvara::StopPrimes();
     if (Failures == 0) std::puts("consumer: every engine answered");
     return Failures == 0 ? 0 : 1;
 }

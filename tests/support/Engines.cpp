@@ -1,16 +1,16 @@
 // The engines' start-up and shut-down of Engines.hpp.
 #include "Engines.hpp"
 
-#include "IntPartition.hpp"
-#include "Primes.hpp"
+#include <quenvara/IntPartition.hpp>
+#include <quenvara/Primes.hpp>
 
 void support::StartEngines() {
-    StartPrimes();
-    StartSelection();
-    StartPartitions();
+    quenvara::StartPrimes();
+    quenvara::StartSelection();
+    quenvara::StartPartitions();
 }
 
 void support::StopEngines() {
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopPartitions();
+    quenvara::StopPrimes();
 }

@@ -2,7 +2,7 @@
 // that restores the selection engine's message hook.
 #pragma once
 
-#include "ComboSet.hpp"
+#include <quenvara/ComboSet.hpp>
 
 #include <string>
 #include <utility>
@@ -22,14 +22,14 @@ void StopEngines();
 // test early.
 class SelectionHookGuard {
   public:
-    explicit SelectionHookGuard(TSelectionMessageHook Hook)
-        : Saved(std::exchange(SelectionMessageHook, std::move(Hook))) {}
-    ~SelectionHookGuard() { SelectionMessageHook = std::move(Saved); }
+    explicit SelectionHookGuard(quenvara::TSelectionMessageHook Hook)
+        : Saved(std::exchange(quenvara::SelectionMessageHook, std::move(Hook))) {}
+    ~SelectionHookGuard() { quenvara::SelectionMessageHook = std::move(Saved); }
     SelectionHookGuard(const SelectionHookGuard&) = delete;
     SelectionHookGuard& operator=(const SelectionHookGuard&) = delete;
 
   private:
-    TSelectionMessageHook Saved;
+    quenvara::TSelectionMessageHook Saved;
 };
 
 } // namespace support

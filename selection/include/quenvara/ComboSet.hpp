@@ -17,6 +17,8 @@
 #include <string>
 #include <utility>
 
+namespace quenvara {
+
 enum TSelectionKind : std::uint8_t {
     skLexCombinations = 0,      // R-subsets, lexicographic; C(N, R)
     skLexPermutations = 1,      // arrangements of R distinct values, lexicographic; R! C(N, R)
@@ -131,3 +133,5 @@ class TComboSet {
 extern TComboSet* Selector;
 
 void StartSelection();
+
+} // namespace quenvara

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quenvara {
+
 // Size of the start-up sieve (it covers 2..SieveLimit + 1) and the growth step
 // of PrimeList while the table is extended past the sieve.
 inline constexpr std::int32_t SieveLimit = 50000;
@@ -144,3 +146,5 @@ extern TPrimes* PrimeTable;
 void StartPrimes();
 // Deletes PrimeTable and sets it to nullptr; harmless when there is none.
 void StopPrimes();
+
+} // namespace quenvara

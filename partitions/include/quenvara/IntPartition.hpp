@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace quenvara {
+
 // Called once per reported partition; true continues, false stops. The
 // callback reads Parts, PartCount and PartitionCount of the engine. An empty
 // function is "unassigned".
@@ -85,3 +87,5 @@ extern TIntPartition* Partitioner;
 
 void StartPartitions();
 void StopPartitions();
+
+} // namespace quenvara
