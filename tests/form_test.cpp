@@ -7,6 +7,7 @@
 #include "ReferencePrimeSets.hpp"
 #include "UrlRecorder.hpp"
 #include "WindowTestSupport.hpp"
+#include <quenvara/IntPartition.hpp>
 
 #include <QApplication>
 #include <QClipboard>
@@ -193,6 +194,25 @@ TEST_F(Form1Test, EachActivationGivesAFreshKeyList) {
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(form.get(), &activate);
     EXPECT_TRUE(form->SetKeys.empty());
+}
+
+// The form's partition event stores what the engine reports into its own
+// table, as Question 2's run records it, and lets the engine go on.
+TEST_F(Form1Test, RecordPartitionStoresTheReportedPartitionAscending) {
+    int reports = 0;
+    quenvara::Partitioner->Generate(9, 3, [&] {
+        ++reports;
+        return form->RecordPartition();
+    });
+    // The seven partitions of 9 into three parts, largest part first.
+    const std::vector<std::string> expected{"1,1,7", "1,2,6", "1,3,5", "2,2,5",
+                                            "1,4,4", "2,3,4", "3,3,3"};
+    ASSERT_EQ(reports, 7);
+    ASSERT_EQ(form->PartitionTable.size(), 1u + 100u) << "an empty table grows by a hundred";
+    for (std::size_t j = 1; j <= expected.size(); ++j) {
+        EXPECT_EQ(JoinParts(form->PartitionTable[j]), expected[j - 1]);
+        EXPECT_EQ(form->PartitionTable[j][0], 0);
+    }
 }
 
 TEST_F(Form1Test, CreditStripOpensTheReferencePage) {
