@@ -48,3 +48,52 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuenvaraConfigVersion.cma
 install(FILES ${PROJECT_BINARY_DIR}/QuenvaraConfig.cmake
               ${PROJECT_BINARY_DIR}/QuenvaraConfigVersion.cmake
         DESTINATION ${QUENVARA_CMAKE_DIR} COMPONENT Development)
+
+# pkg-config files under the library folder's pkgconfig/, for builds without
+# CMake: one per engine (quenvara-primes, quenvara-selection,
+# quenvara-partitions) and quenvara, which requires the three:
+#   g++ app.cpp $(pkg-config --cflags --libs quenvara-primes)
+# The prefix written into them is the one of the install itself (cmake
+# --install --prefix, or /usr for the package), so they are made when
+# installing.
+set(QUENVARA_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(QUENVARA_PC_URL "https://quenvara.example.org/")
+set(quenvara_pc_primes "Quenvara's prime engine: a table of the primes up to 10^6, a primality test and a next-prime search over signed 64-bit integers")
+set(quenvara_pc_selection "Quenvara's selection engine: combinations, arrangements, tuples and multisets of 1..N, stepped in place and counted")
+set(quenvara_pc_partitions "Quenvara's partition engine: the partitions of an integer, generated and counted")
+set(quenvara_pc_quenvara "Quenvara's three engines: primes, selections and partitions")
+foreach(pc IN ITEMS primes selection partitions quenvara)
+  if(pc STREQUAL "quenvara")
+    set(name quenvara)
+    set(fields "Requires: quenvara-primes = ${PROJECT_VERSION}, quenvara-selection = ${PROJECT_VERSION}, quenvara-partitions = ${PROJECT_VERSION}\n")
+  else()
+    set(name quenvara-${pc})
+    set(fields "Cflags: -I\${includedir}\nLibs: -L\${libdir} -lquenvara-${pc}\n")
+  endif()
+  # Everything but the prefix is written now; the prefix at install time.
+  set(template ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc.in)
+  file(WRITE ${template} "prefix=@QUENVARA_PC_PREFIX@
+libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
+includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
+
+Name: ${name}
+Description: ${quenvara_pc_${pc}}
+URL: ${QUENVARA_PC_URL}
+Version: ${PROJECT_VERSION}
+${fields}")
+  set(made ${PROJECT_BINARY_DIR}/pkgconfig/install/${name}.pc)
+  install(CODE "
+    set(QUENVARA_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${template}\" \"${made}\" @ONLY)" COMPONENT Development)
+  install(FILES ${made} DESTINATION ${QUENVARA_PC_DIR} COMPONENT Development)
+endforeach()
+
+# What a user of the engines reads: each engine's README and the examples,
+# with the development files' other documents (packaging/CMakeLists.txt).
+foreach(engine IN LISTS QUENVARA_ENGINES)
+  install(FILES ${engine}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quenvara-dev
+          RENAME README.${engine}.md COMPONENT Development)
+endforeach()
+install(FILES examples/README.md examples/CMakeLists.txt examples/primes_below.cpp
+              examples/word_orderings.cpp examples/number_partitions.cpp
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quenvara-dev/examples COMPONENT Development)
