@@ -21,16 +21,30 @@ foreach(engine IN LISTS QUENVARA_ENGINES)
                   NAMELINK_COMPONENT Development
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
           FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
-  if(QUENVARA_IPO AND CMAKE_OBJCOPY)
-    # A Release build's objects carry GCC's intermediate language beside the
-    # machine code (fat objects), for the program's link-time optimisation.
-    # The installed archive keeps the machine code only: another GCC reading
-    # that language with -flto would stop at its version.
+  # The installed archive is tidied as a distribution tidies static
+  # libraries. A Release build's objects carry GCC's intermediate language
+  # beside the machine code (fat objects), for the program's link-time
+  # optimisation: the archive keeps the machine code only, since another GCC
+  # reading that language with -flto would stop at its version. The
+  # package's build (QUENVARA_HARDEN) compiles with -g from dpkg-buildflags:
+  # its archive loses the debugging sections, as dh_strip's would.
+  set(tidy_always)
+  if(QUENVARA_HARDEN)
+    set(tidy_always --strip-debug)
+  endif()
+  set(tidy_release)
+  if(QUENVARA_IPO)
+    set(tidy_release --wildcard --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_*)
+  endif()
+  if(CMAKE_OBJCOPY AND NOT BUILD_SHARED_LIBS AND (tidy_always OR tidy_release))
     set(archive "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:quenvara_${engine}>")
     install(CODE "
+      set(options ${tidy_always})
       if(CMAKE_INSTALL_CONFIG_NAME STREQUAL \"Release\")
-        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --wildcard
-                                --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_*
+        list(APPEND options ${tidy_release})
+      endif()
+      if(options)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" \${options}
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${archive}\"
                         COMMAND_ERROR_IS_FATAL ANY)
       endif()" COMPONENT Development)

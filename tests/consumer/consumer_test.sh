@@ -27,7 +27,7 @@
 # Either way the consumer's own compile command must not carry this project's
 # flags (warnings of its own, sanitizers, link-time optimisation).
 set -euo pipefail
-way=$1 cxx=$2 source_dir=$(realpath "$3") work=$4 debs=${5:-} link_flags=${6:-}
+way=$1 cxx=$2 source_dir=$(realpath "$3") work=$(realpath -m "$4") debs=${5:-} link_flags=${6:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Nothing from the calling build's environment reaches these builds.

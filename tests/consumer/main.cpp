@@ -51,7 +51,8 @@ int main() {
     });
     Expect(reports == 7, "9 has seven partitions into three parts");
 
-    Expect(GlobalNamesStayApart(), "MaxN, TPrimes and PrimeTable of this program beside the engines'");
+    Expect(GlobalNamesStayApart(),
+           "MaxN, TPrimes and PrimeTable of this program beside the engines'");
 
     quenvara::StopPartitions();
     quenvara::StopPrimes();
