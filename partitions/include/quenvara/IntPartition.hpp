@@ -123,8 +123,8 @@ void StopPartitions();
 // Partitioner. begin() prepares that engine (N slots of 32 bits) and steps to
 // the first partition: calling it again starts the walk afresh, and the
 // iterators of a range share its one engine (an input range, walked once per
-// begin()). A view: range-for, std::ranges::distance and the standard views
-// work on it.
+// begin()). A view: range-for and std::ranges::distance work on it, and so
+// do the standard views where the compiler handles them (as for Selections).
 //
 // Lifetime: the span an iterator gives views the engine's working array; it
 // is valid until that iterator (or another of the same range) moves, and

@@ -159,8 +159,9 @@ void StartSelection();
 // selection: calling it again starts the walk afresh, and the iterators of a
 // range share its one engine (an input range, walked once per begin()).
 //
-// A view: range-for, std::ranges::distance and the standard views work on it
-// (std::views::take, filter, ...).
+// A view: range-for and std::ranges::distance work on it, and so do the
+// standard views (std::views::take, filter, ...) where the compiler handles
+// its standard library's views (GCC 12 does, clang 14 with libstdc++ 12 not).
 //
 // Lifetime: the span an iterator gives views the engine's slots; it is valid
 // until that iterator (or another of the same range) moves, and never past
