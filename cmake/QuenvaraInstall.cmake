@@ -1,9 +1,11 @@
 # The engines as a CMake package: headers under include/quenvara/, the static
-# libraries under the library folder, and under lib/cmake/Quenvara/ the
-# package files, one export per engine, so that another project writes
+# libraries (shared ones with BUILD_SHARED_LIBS=ON) under the library folder,
+# and under lib/cmake/Quenvara/ the package files, one export per engine, so
+# that another project writes
 #   find_package(Quenvara REQUIRED COMPONENTS primes selection partitions)
 #   target_link_libraries(app PRIVATE Quenvara::primes)
-# and loads only the engines it asks for.
+# and loads only the engines it asks for. Beside them, pkg-config files, and
+# the engines' READMEs and the examples under share/doc/quenvara-dev/.
 #
 # All of it is the install component "Development"; the program's files are
 # the component "Runtime". A plain `cmake --install` installs both, and
