@@ -6,8 +6,10 @@
 # the install component Runtime, packaged as quenvara_<version>_<arch>.deb.
 # The engines' headers, static libraries and CMake package are the component
 # Development (cmake/QuenvaraInstall.cmake), packaged as
-# quenvara-dev_<version>_<arch>.deb. A plain install installs both.
-# Included from the top-level CMakeLists.txt once the program's target exists.
+# quenvara-dev_<version>_<arch>.deb. A plain install installs both. A build
+# without the program (QUENVARA_BUILD_APP=OFF, the package-engines preset)
+# makes quenvara-dev alone, without Qt.
+# Included from the top-level CMakeLists.txt once the targets exist.
 
 # The application id names the launcher, the icon and the AppStream file. The
 # home page and the contact address are placeholders until the project has a
@@ -29,7 +31,10 @@ add_subdirectory(packaging)
 # One Debian package per install component, each named by Debian's rule
 # <name>_<version>_<architecture>.deb.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL Runtime)
+set(CPACK_COMPONENTS_ALL)
+if(QUENVARA_BUILD_APP)
+  list(APPEND CPACK_COMPONENTS_ALL Runtime)
+endif()
 if(QUENVARA_INSTALL)
   list(APPEND CPACK_COMPONENTS_ALL Development)
 endif()
@@ -64,11 +69,14 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "Quenvara's engines for primes, selections and partitions in C++
 The three engines of the Quenvara puzzle program as static C++ libraries,
-with their headers and a CMake package: a prime table with a primality test
+with their headers, a CMake package, pkg-config files, their documentation
+and examples: a prime table with a primality test
 and a next-prime search over signed 64-bit integers; a stepper through the
 combinations, arrangements, tuples and multisets of 1..N; and the generation
 and counting of integer partitions. They need no Qt. A CMake project finds
-them with find_package(Quenvara COMPONENTS primes selection partitions).")
+them with find_package(Quenvara COMPONENTS primes selection partitions),
+other builds with pkg-config (quenvara-primes, quenvara-selection,
+quenvara-partitions, or quenvara for all three).")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 
 include(CPack)

@@ -171,6 +171,40 @@ void TIntPartition::Enumerate(std::int32_t Wanted) {
     PartitionCount = reported;
 }
 
+void TIntPartition::BeginSteps(std::int32_t n, std::int32_t k) {
+    Target = n;
+    AllSizes = (k == 0);
+    OnPartition = nullptr;
+    LastIndex = 0;
+    LastBig = 0;
+    PartitionCount = 0;
+    Parts.clear();
+    StepsWanted = k;
+    StepsFirst = true;
+    StepsLeft = PrepareWork(n, k);
+}
+
+bool TIntPartition::NextStep() {
+    if (!StepsLeft) return false;
+    // [n] first, as in Enumerate; the working array holds it already.
+    if (StepsFirst) {
+        StepsFirst = false;
+        if (StepsWanted <= 1) {
+            ++PartitionCount;
+            return true;
+        }
+    }
+    std::int32_t* const W = Work.data();
+    while (W[0] != 1) {
+        NextPartition(W, LastIndex, LastBig);
+        if (!AllSizes && LastIndex + 1 != StepsWanted) continue;
+        ++PartitionCount;
+        return true;
+    }
+    StepsLeft = false;
+    return false;
+}
+
 std::int64_t TIntPartition::CountPartitions(std::int32_t n, std::int32_t k) {
     if (k < 0) {
         PartitionCount = 0;

@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <numeric>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -697,6 +699,81 @@ TEST(IntPartitionTest, StartAndStopManageTheGlobalInstance) {
     EXPECT_EQ(Partitioner, nullptr);
     StopPartitions();
     EXPECT_EQ(Partitioner, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The Partitions range
+
+// Every element of the range is the partition Generate reports at the same
+// place, the number of elements is the engine's count (std::ranges::distance
+// agrees), and arguments without partitions give an empty range.
+TEST(PartitionsTest, WalksWhatGenerateReports) {
+    struct Row {
+        const char* Name;
+        std::int32_t N, K;
+        std::int64_t Count; // published p(n) or p(n, k)
+    };
+    const Row Rows[] = {
+        {"One", 1, 0, 1},
+        {"AllOfNine", 9, 0, 30},
+        {"NineInThree", 9, 3, 7},
+        {"NineInOne", 9, 1, 1},
+        {"NineInNine", 9, 9, 1},
+        {"NineInTen", 9, 10, 0},
+        {"AllOfTwenty", 20, 0, 627},
+        {"TwentyInFive", 20, 5, 84},
+        {"TwoInTwo", 2, 2, 1},
+        {"Zero", 0, 0, 0},
+        {"Negative", -3, 0, 0},
+        {"NegativeK", 5, -1, 0},
+    };
+    for (const Row& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        TIntPartition Engine;
+        const std::vector<TParts> Reported = PartsOf(Record(Engine, Row.N, Row.K));
+
+        std::vector<TParts> Walked;
+        for (std::span<const std::int32_t> P : quenvara::Partitions(Row.N, Row.K))
+            Walked.emplace_back(P.begin(), P.end());
+        EXPECT_EQ(Walked, Reported);
+        EXPECT_EQ(static_cast<std::int64_t>(Walked.size()), Row.Count);
+        EXPECT_EQ(std::ranges::distance(quenvara::Partitions(Row.N, Row.K)), Row.Count);
+        if (Row.N >= 1 && Row.K >= 0) {
+            EXPECT_EQ(Engine.CountPartitions(Row.N, Row.K), Row.Count);
+        }
+    }
+    std::int64_t AllOfSix = 0;
+    for (std::span<const std::int32_t> P : quenvara::Partitions(6)) {
+        EXPECT_EQ(std::accumulate(P.begin(), P.end(), 0), 6);
+        ++AllOfSix;
+    }
+    EXPECT_EQ(AllOfSix, 11); // K defaults to 0: every partition
+}
+
+// Two ranges walked in turn keep their own places, and neither touches the
+// shared Partitioner; begin() again starts over.
+TEST(PartitionsTest, TwoRangesWalkSideBySideWithoutTheSharedInstance) {
+    StartPartitions();
+    ASSERT_EQ(Partitioner->CountPartitions(9, 0), 30);
+    Partitioner->Generate(5, 2, TPartitionEvent{});
+    const TParts Parts = Partitioner->Parts;
+    const TParts Work = Partitioner->Work;
+
+    auto Sixes = quenvara::Partitions(6, 2);
+    auto Fours = quenvara::Partitions(4);
+    std::string Walked;
+    auto S = Sixes.begin();
+    for (auto F = Fours.begin(); F != Fours.end() && S != Sixes.end(); ++F, ++S)
+        Walked += std::to_string((*S)[0]) + std::to_string((*S)[1]) + ":" +
+                  std::to_string((*F).size()) + " ";
+    EXPECT_EQ(Walked, "51:1 42:2 33:2 ");
+    EXPECT_EQ(S, Sixes.end());
+    EXPECT_EQ((*Sixes.begin())[0], 5); // started afresh
+
+    EXPECT_EQ(Partitioner->Parts, Parts);
+    EXPECT_EQ(Partitioner->Work, Work);
+    EXPECT_EQ(Partitioner->PartitionCount, 2);
+    StopPartitions();
 }
 
 } // namespace

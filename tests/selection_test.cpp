@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -615,4 +617,103 @@ TEST(ComboSetTest, StartSelectionMakesOneSelector) {
     EXPECT_FALSE(first->Advance());
     StartSelection();
     EXPECT_EQ(Selector, first);
+}
+
+// ---- The Selections range ------------------------------------------------
+
+// What Configure and Advance give, one vector per true answer.
+std::vector<Selection> SteppedSelections(std::uint16_t r, std::uint16_t n, std::uint8_t kind) {
+    TComboSet s;
+    s.Configure(r, n, kind);
+    std::vector<Selection> out;
+    while (s.Advance())
+        out.emplace_back(s.Chosen.begin() + 1, s.Chosen.begin() + 1 + s.R);
+    return out;
+}
+
+// Every element of the range is the engine's selection at the same step, the
+// number of elements is the engine's count (std::ranges::distance agrees),
+// and a refused request is empty and still sends the limit message once.
+TEST(SelectionsTest, WalksWhatConfigureAndAdvanceGive) {
+    struct Row {
+        const char* name;
+        std::uint16_t r, n;
+        std::uint8_t kind;
+        std::int64_t count; // published value; -1: refused
+    };
+    const Row rows[] = {
+        {"OrderingsOfNine", 9, 9, skLexPermutations, 362880},
+        {"PairsOfFour", 2, 4, skLexCombinations, 6},
+        {"ArrangementsReverse", 2, 4, skRevLexPermutations, 12},
+        {"RevLexCombinations", 3, 6, skRevLexCombinations, 20},
+        {"Colex", 3, 7, skColexCombinations, 35},
+        {"RevColex", 2, 5, skRevColexCombinations, 10},
+        {"Tuples", 3, 3, skLexTuples, 27},
+        {"TuplesAlt", 2, 4, skLexTuplesAlt, 16},
+        {"RevTuples", 2, 3, skRevLexTuples, 9},
+        {"Multisets", 3, 4, skLexMultisets, 20},
+        {"MultisetsAlt", 2, 4, skLexMultisetsAlt, 10},
+        {"RevMultisets", 2, 4, skRevLexMultisets, 10},
+        {"RReducedToN", 5, 3, skLexPermutations, 6},
+        {"ZeroBecomesOne", 0, 0, skLexPermutations, 1},
+        {"AllOfNineAtOnce", 9, 9, skLexCombinations, 1},
+        {"CodeAboveEleven", 3, 3, 12, 0},
+        {"CodeTwoHundred", 2, 5, 200, 0},
+        {"RefusedTuples", 601, 2, skLexTuples, -1},
+        {"RefusedHugeCombination", 30000, 65535, skLexCombinations, -1},
+    };
+    std::vector<std::string> messages;
+    const support::SelectionHookGuard hook(
+        [&](const std::string& text) { messages.push_back(text); });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        const std::vector<Selection> stepped = SteppedSelections(row.r, row.n, row.kind);
+        const std::size_t steppedMessages = messages.size();
+        messages.clear();
+
+        std::vector<Selection> walked;
+        for (std::span<const std::int64_t> s : quenvara::Selections(row.r, row.n, row.kind))
+            walked.emplace_back(s.begin(), s.end());
+        EXPECT_EQ(walked, stepped);
+        EXPECT_EQ(messages.size(), steppedMessages);
+        EXPECT_EQ(messages.size(), row.count < 0 ? 1U : 0U);
+
+        const std::int64_t expected = row.count < 0 ? 0 : row.count;
+        EXPECT_EQ(static_cast<std::int64_t>(walked.size()), expected);
+        EXPECT_EQ(std::ranges::distance(quenvara::Selections(row.r, row.n, row.kind)), expected);
+        if (row.count >= 0) {
+            TComboSet s;
+            s.Configure(row.r, row.n, row.kind);
+            EXPECT_EQ(TComboSet::CountSelections(s.R, s.N, row.kind), expected);
+        }
+    }
+}
+
+// Two ranges walked in turn keep their own places, and neither touches the
+// shared Selector; begin() again starts over.
+TEST(SelectionsTest, TwoRangesWalkSideBySideWithoutTheSharedInstance) {
+    StartSelection();
+    Selector->Configure(2, 4, skLexCombinations);
+    ASSERT_TRUE(Selector->Advance());
+    const TComboSet before = *Selector;
+
+    auto pairs = quenvara::Selections(2, 3, skLexPermutations);
+    auto tuples = quenvara::Selections(1, 3, skRevLexTuples);
+    std::string walked;
+    auto p = pairs.begin();
+    for (auto t = tuples.begin(); t != tuples.end(); ++t, ++p) {
+        ASSERT_NE(p, pairs.end());
+        walked +=
+            std::to_string((*p)[0]) + std::to_string((*p)[1]) + ":" + std::to_string((*t)[0]) + " ";
+    }
+    EXPECT_EQ(walked, "12:3 13:2 21:1 ");
+    EXPECT_EQ((*p)[0], 2); // the pairs go on where they were: 23
+    EXPECT_EQ((*p)[1], 3);
+    EXPECT_EQ((*pairs.begin())[1], 2); // started afresh: 12
+
+    EXPECT_EQ(Selector->R, before.R);
+    EXPECT_EQ(Selector->N, before.N);
+    EXPECT_EQ(Selector->Total, before.Total);
+    EXPECT_EQ(Selector->Chosen, before.Chosen);
 }

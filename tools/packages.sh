@@ -16,6 +16,8 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
                clang llvm "libclang-rt-dev|libclang-rt-@clang@-dev" strace lintian mandoc xclip
                clang-format clang-tidy)
+# The engines' consumer tests also build with plain $(pkg-config ...).
+TEST_PACKAGES+=(pkgconf)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)

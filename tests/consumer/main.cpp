@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <string>
 
+// global_names.cpp: names of this program's own at global scope.
+bool GlobalNamesStayApart();
+
 namespace {
 
 int Failures = 0;
@@ -47,6 +50,9 @@ int main() {
         return true;
     });
     Expect(reports == 7, "9 has seven partitions into three parts");
+
+    Expect(GlobalNamesStayApart(),
+           "MaxN, TPrimes and PrimeTable of this program beside the engines'");
 
     quenvara::StopPartitions();
     quenvara::StopPrimes();

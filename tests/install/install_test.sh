@@ -66,15 +66,22 @@ done
 expected_sorted=$(printf '%s\n' "${expected[@]}" | sort)
 # The engines' development files: headers, static libraries, the CMake
 # package with one export per engine (its targets, and their locations in the
-# build's configuration), and the documents of the package that holds them.
+# build's configuration), a pkg-config file per engine and one for all three,
+# and the documents of the package that holds them: its copyright and
+# changelog, each engine's README and the examples.
 libdir=$(cache_value CMAKE_INSTALL_LIBDIR)
 config=$(cache_value CMAKE_BUILD_TYPE | tr '[:upper:]' '[:lower:]')
 development=(include/quenvara/Primes.hpp include/quenvara/ComboSet.hpp include/quenvara/IntPartition.hpp
              "$libdir/cmake/Quenvara/QuenvaraConfig.cmake" "$libdir/cmake/Quenvara/QuenvaraConfigVersion.cmake"
-             share/doc/quenvara-dev/changelog.gz share/doc/quenvara-dev/copyright)
+             share/doc/quenvara-dev/changelog.gz share/doc/quenvara-dev/copyright
+             "$libdir/pkgconfig/quenvara.pc")
+for example in README.md CMakeLists.txt primes_below.cpp word_orderings.cpp number_partitions.cpp; do
+    development+=("share/doc/quenvara-dev/examples/$example")
+done
 for engine in primes selection partitions; do
     development+=("$libdir/libquenvara-$engine.a" "$libdir/cmake/Quenvara/Quenvara-$engine-targets.cmake"
-                  "$libdir/cmake/Quenvara/Quenvara-$engine-targets-$config.cmake")
+                  "$libdir/cmake/Quenvara/Quenvara-$engine-targets-$config.cmake"
+                  "$libdir/pkgconfig/quenvara-$engine.pc" "share/doc/quenvara-dev/README.$engine.md")
 done
 development_sorted=$(printf '%s\n' "${development[@]}" | sort)
 

@@ -4,11 +4,21 @@
 //
 // Example, the reports of Generate(6, 0, ...) in order:
 //   6; 5 1; 4 2; 4 1 1; 3 3; 3 2 1; 3 1 1 1; 2 2 2; 2 2 1 1; 2 1 1 1 1; 1 1 1 1 1 1
+// Or, in C++20, walk a range with an engine of its own:
+//   for (std::span<const std::int32_t> p : quenvara::Partitions(6, 2))
+//       ... p is 5 1, then 4 2, then 3 3
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+#if __cplusplus >= 202002L
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <ranges>
+#include <span>
+#endif
 
 namespace quenvara {
 
@@ -78,6 +88,18 @@ class TIntPartition {
     bool PrepareWork(std::int32_t n, std::int32_t k);
     void Enumerate(std::int32_t Wanted);
     bool Running = false; // inside Generate, so a call from the callback is refused
+
+    // The same enumeration one report at a time, for the Partitions range:
+    // BeginSteps(n, k) prepares the working state as Generate does (without
+    // a callback), and each NextStep forms the next partition that Generate
+    // would report, in Work[0..LastIndex], counting it in PartitionCount;
+    // false once there is none. Parts is not filled: the range views Work.
+    friend class TPartitions;
+    void BeginSteps(std::int32_t n, std::int32_t k);
+    bool NextStep();
+    std::int32_t StepsWanted = 0; // k of BeginSteps
+    bool StepsFirst = false;      // [n] not yet considered
+    bool StepsLeft = false;       // more partitions may follow
 };
 
 // The program's one generator, made by StartPartitions() (all fields zero; a
@@ -87,5 +109,80 @@ extern TIntPartition* Partitioner;
 
 void StartPartitions();
 void StopPartitions();
+
+#if __cplusplus >= 202002L
+
+// The partitions of N as a C++20 range: Partitions(N, K) walks exactly what
+// Generate(N, K, ...) would report, in the same order (reverse lexicographic,
+// parts non-increasing): all partitions for K = 0, those with exactly K parts
+// otherwise. Each element is a span over the parts. N <= 0, K < 0 and K > N
+// give an empty range.
+//
+// The range owns a TIntPartition of its own (allocated by the range's
+// constructor), so two ranges can be walked side by side and neither touches
+// Partitioner. begin() prepares that engine (N slots of 32 bits) and steps to
+// the first partition: calling it again starts the walk afresh, and the
+// iterators of a range share its one engine (an input range, walked once per
+// begin()). A view: range-for and std::ranges::distance work on it, and so
+// do the standard views where the compiler handles them (as for Selections).
+//
+// Lifetime: the span an iterator gives views the engine's working array; it
+// is valid until that iterator (or another of the same range) moves, and
+// never past the range itself. Copy the parts to keep them.
+// Cost: O(1) amortised per partition formed and no allocation after begin();
+// for K >= 1 every partition of N is still formed, including those skipped.
+// std::ranges::distance walks the whole range; the count without walking is
+// CountPartitions(N, K).
+class TPartitions : public std::ranges::view_base {
+  public:
+    class iterator {
+      public:
+        using value_type = std::span<const std::int32_t>;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::input_iterator_tag;
+
+        iterator() = default;
+        value_type operator*() const {
+            return {Engine->Work.data(), static_cast<std::size_t>(Engine->LastIndex) + 1};
+        }
+        iterator& operator++() {
+            if (!Engine->NextStep()) Engine = nullptr;
+            return *this;
+        }
+        void operator++(int) { ++*this; }
+        friend bool operator==(const iterator& It, std::default_sentinel_t) {
+            return It.Engine == nullptr;
+        }
+
+      private:
+        friend class TPartitions;
+        explicit iterator(TIntPartition* Walked) : Engine(Walked) {}
+        TIntPartition* Engine = nullptr; // nullptr once the walk is over
+    };
+
+    explicit TPartitions(std::int32_t N, std::int32_t K = 0)
+        : Engine(std::make_unique<TIntPartition>()), AskedN(N), AskedK(K) {}
+
+    iterator begin() {
+        Engine->BeginSteps(AskedN, AskedK);
+        iterator First(Engine.get());
+        ++First;
+        return First;
+    }
+    std::default_sentinel_t end() const { return {}; }
+
+  private:
+    std::unique_ptr<TIntPartition> Engine;
+    std::int32_t AskedN;
+    std::int32_t AskedK;
+};
+
+// The partitions of N (K = 0) or those with exactly K parts, in the engine's
+// order. See TPartitions.
+inline TPartitions Partitions(std::int32_t N, std::int32_t K = 0) {
+    return TPartitions(N, K);
+}
+
+#endif
 
 } // namespace quenvara
