@@ -4,8 +4,7 @@
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
 #         -DCMAKE_PREFIX_PATH=<Qt for Windows> -DQT_HOST_PATH=/usr
 # The posix flavour of the compiler is the one whose C++ library has
-# std::thread and std::mutex, which Qt needs. Programs built here run under
-# Wine through tools/wine-run.sh, which CTest and the test discovery use.
+# std::thread and std::mutex, which Qt needs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(QUENVARA_MINGW_TRIPLET x86_64-w64-mingw32)
@@ -22,4 +21,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tools/wine-run.sh)
+# Tests and other programs built here run under Wine, with the DLLs of the
+# given prefixes (Qt's bin/) on their path.
+get_filename_component(QUENVARA_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../../tools/wine-run.sh ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENVARA_WINE_RUN})
+foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
+  if(IS_DIRECTORY ${prefix}/bin)
+    list(APPEND CMAKE_CROSSCOMPILING_EMULATOR --path ${prefix}/bin)
+  endif()
+endforeach()
