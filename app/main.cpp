@@ -15,7 +15,10 @@ namespace {
 
 // The application object; without a display, one sentence and exit status 1.
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+#ifndef Q_OS_WIN
+    // Windows always has its desktop; the check's sentence is about X11.
     const TDisplayCheck check(QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara"));
+#endif
     return std::make_unique<QApplication>(argc, argv);
 }
 

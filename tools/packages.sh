@@ -25,7 +25,7 @@ PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
 # are built for Windows too.
 WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev dpkg-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
                   wine wine64 fonts-wine fonts-liberation fonts-dejavu-core googletest nsis zip unzip
-                  xvfb xauth xdotool x11-utils imagemagick "libclang-rt-dev|libclang-rt-@clang@-dev")
+                  xvfb xauth xdotool openbox x11-utils imagemagick "libclang-rt-dev|libclang-rt-@clang@-dev")
 
 package_installed() {
     [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]

@@ -157,7 +157,133 @@ ensure_qt() {
     flock -u 9
 }
 
+# --- GoogleTest for Windows ---------------------------------------------------
+
+# Debian's googletest sources built with the toolchain file into
+# build/windows-deps/googletest, again when the package's version changes.
+ensure_googletest() {
+    local prefix=$deps/googletest version
+    version=$(dpkg-query -W -f='${Version}' googletest)
+    if [ "$(cat "$prefix/debian-version" 2>/dev/null)" = "$version" ]; then
+        return 0
+    fi
+    step "GoogleTest for Windows: building Debian's googletest $version"
+    local log=$deps/googletest.log
+    rm -rf "$prefix" "$deps/googletest-build"
+    mkdir -p "$deps"
+    { cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja \
+          -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF &&
+          cmake --build "$deps/googletest-build" --parallel "$jobs" &&
+          cmake --install "$deps/googletest-build"; } >"$log" 2>&1 ||
+        { tail -n 30 "$log" >&2; fail "GoogleTest for Windows did not build"; }
+    echo "$version" >"$prefix/debian-version"
+}
+
+# --- The program, its tests and its artefacts ------------------------------
+
+# Configures (once; CMake itself notices later changes) and builds the
+# program, the tests and the fuzz replays. GCC 12's -O3 warns wrongly about
+# std::string copies (-Wrestrict), which -Werror would make an error; the
+# build is optimised with -O2, as Debian builds its packages.
+build_program() {
+    if [ ! -f "$build/build.ninja" ]; then
+        step "Configuring the Windows build in $build"
+        cmake -S "$quenvara_root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+              -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+              -DCMAKE_PREFIX_PATH="$qt_prefix;$deps/googletest" -DQT_HOST_PATH=/usr \
+              -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+              -DQUENVARA_WERROR=ON >"$build.log" 2>&1 ||
+            { cat "$build.log" >&2; fail "the Windows build did not configure"; }
+    fi
+    step "Building for Windows on $jobs processors (log: $build.log)"
+    cmake --build "$build" --parallel "$jobs" >>"$build.log" 2>&1 ||
+        { grep -E -A8 '^FAILED|error' "$build.log" | head -n 60 >&2; fail "the Windows build failed"; }
+}
+
+# Every test of the build's list under Wine; the Linux build's scripts show as
+# not run (tests/windows).
+run_tests() {
+    step "Tests under Wine"
+    ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --timeout 600 ||
+        fail "tests failed under Wine"
+}
+
+# A path relative to the install folder as NSIS writes it.
+nsis_path() { echo "\$INSTDIR${1:+\\${1//\//\\}}"; }
+
+# The installer's lists of files, from the staged folder $1 into the folder
+# $2: install-files.nsh installs every file, folder by folder, and
+# uninstall-files.nsh removes each again, then each folder, deepest first.
+write_file_lists() {
+    local stage=$1 lists=$2 folder path kind
+    mkdir -p "$lists"
+    {
+        echo "; Made by tools/windows.sh from $stage"
+        while IFS= read -r folder; do
+            echo "SetOutPath \"$(nsis_path "$folder")\""
+            while IFS= read -r path; do
+                echo "File \"$stage/${folder:+$folder/}$path\""
+            done < <(find "$stage/$folder" -maxdepth 1 -type f -printf '%f\n' | sort)
+        done < <(cd "$stage" && find . -type d | sed 's|^\./||; s|^\.$||' | sort)
+        echo 'SetOutPath "$INSTDIR"'
+    } >"$lists/install-files.nsh"
+    {
+        echo "; Made by tools/windows.sh from $stage"
+        while read -r kind path; do
+            case $kind in
+            f) echo "Delete \"$(nsis_path "$path")\"" ;;
+            d) echo "RMDir \"$(nsis_path "$path")\"" ;;
+            esac
+        done < <(cd "$stage" && find . -mindepth 1 -depth \( -type f -printf 'f %P\n' -o -type d -printf 'd %P\n' \))
+    } >"$lists/uninstall-files.nsh"
+}
+
+# The program's folder (the install component Windows, stripped), the portable
+# zip of it and the installer, in $dist.
+make_artefacts() {
+    local version stage name
+    version=$(cat "$build/windows-version.txt")
+    name=Quenvara-$version
+    stage=$dist/$name-win64
+    step "Artefacts in $dist"
+    rm -rf "$dist"
+    mkdir -p "$dist"
+    cmake --install "$build" --component Windows --prefix "$stage" >"$dist/install.log" 2>&1 ||
+        { cat "$dist/install.log" >&2; fail "the Windows files did not install"; }
+    find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec "$triplet-strip" --strip-unneeded {} +
+
+    # Portable: the folder as it is, to be unpacked and started anywhere.
+    zip_file=$dist/$name-win64.zip
+    (cd "$dist" && zip -q -r -9 "$zip_file" "$(basename "$stage")")
+
+    write_file_lists "$stage" "$dist/nsis"
+    setup=$dist/$name-win64-setup.exe
+    local copyright
+    copyright=$(grep -m 1 '^Copyright ' "$quenvara_root/LICENSE")
+    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$dist/nsis" -DOUTFILE="$setup" \
+             -DCOPYRIGHT="$copyright" -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
+             "$quenvara_root/packaging/windows/quenvara.nsi" >"$dist/makensis.log" 2>&1 ||
+        { cat "$dist/makensis.log" >&2; fail "makensis did not make the installer"; }
+    echo "   $(du -h "$setup" | cut -f1) $setup"
+    echo "   $(du -h "$zip_file" | cut -f1) $zip_file"
+    echo "   $(du -sh "$stage" | cut -f1) in $stage"
+}
+
+build=$quenvara_root/build/windows
+deps=$quenvara_root/build/windows-deps
+dist=$quenvara_root/build/windows-dist
+
 step "Debian packages"
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 ensure_qt
 [ "$qt_only" -eq 0 ] || exit 0
+ensure_googletest
+build_program
+[ "$run_tests" -eq 0 ] || run_tests
+make_artefacts
+if [ "$run_tests" -eq 1 ]; then
+    step "The installer end to end under Wine and Xvfb"
+    "$quenvara_root/tests/e2e/windows_installer_e2e.sh" "$setup" || fail "the installer's end-to-end test failed"
+fi
+step "Windows build done"

@@ -36,8 +36,10 @@ done
 
 export WINEPREFIX=${QUENVARA_WINEPREFIX:-$root/build/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko download offered while the prefix is made.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No Mono or Gecko download offered while the prefix is made, and no menu
+# entries or file associations written into the Linux desktop for what is
+# installed in the prefix.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 launcher=$WINEPREFIX/quenvara-launch.exe
 fonts=$WINEPREFIX/drive_c/quenvara-fonts
 
