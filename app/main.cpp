@@ -2,6 +2,9 @@
 // loop, and shuts the engines down in the reverse order.
 #include "DisplayCheck.hpp"
 #include "Form1.hpp"
+#ifdef _WIN32
+#include "windows/InterfaceFont.hpp"
+#endif
 #include "IntPartition.hpp"
 #include "Messages.hpp"
 #include "Primes.hpp"
@@ -32,6 +35,9 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv);
+#ifdef Q_OS_WIN
+        UseInstalledInterfaceFont();
+#endif
         // The desktop matches the window to its launcher and icon by this id.
         QGuiApplication::setDesktopFileName(QStringLiteral("net.quenvara.Quenvara"));
         QIcon icon;

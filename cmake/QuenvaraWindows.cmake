@@ -20,6 +20,9 @@ file(WRITE ${PROJECT_BINARY_DIR}/windows-version.txt "${PROJECT_VERSION}\n")
 if(QUENVARA_BUILD_APP)
   # No console window opens beside it.
   set_target_properties(quenvara PROPERTIES WIN32_EXECUTABLE ON)
+  # The interface font where Windows' own is missing (main.cpp).
+  get_target_property(window_library Quenvara::window ALIASED_TARGET)
+  target_sources(${window_library} PRIVATE ${PROJECT_SOURCE_DIR}/app/windows/InterfaceFont.cpp)
 
   # The icon, from the desktop's pictures, every size in one .ico.
   find_program(QUENVARA_MAGICK NAMES magick convert REQUIRED)
@@ -35,8 +38,8 @@ if(QUENVARA_BUILD_APP)
   execute_process(COMMAND ${QUENVARA_MAGICK} ${icon_pictures} ${QUENVARA_WINDOWS_ICON}
                   COMMAND_ERROR_IS_FATAL ANY)
   set(QUENVARA_WINDOWS_MANIFEST ${PROJECT_BINARY_DIR}/windows/quenvara.manifest)
-  configure_file(${PROJECT_SOURCE_DIR}/app/quenvara.manifest.in ${QUENVARA_WINDOWS_MANIFEST} @ONLY)
-  configure_file(${PROJECT_SOURCE_DIR}/app/quenvara.rc.in ${PROJECT_BINARY_DIR}/windows/quenvara.rc @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/app/windows/quenvara.manifest.in ${QUENVARA_WINDOWS_MANIFEST} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/app/windows/quenvara.rc.in ${PROJECT_BINARY_DIR}/windows/quenvara.rc @ONLY)
   target_sources(quenvara PRIVATE ${PROJECT_BINARY_DIR}/windows/quenvara.rc)
   set_source_files_properties(${PROJECT_BINARY_DIR}/windows/quenvara.rc DIRECTORY ${PROJECT_SOURCE_DIR}/app
                               PROPERTIES OBJECT_DEPENDS "${QUENVARA_WINDOWS_ICON};${QUENVARA_WINDOWS_MANIFEST}")
