@@ -87,7 +87,7 @@ shortcut=$(find "$prefix/drive_c/users" -path '*Start Menu/Programs/Quenvara.lnk
 # The installed program, from the keyboard alone.
 windows() { xdotool search --onlyvisible --name '^Quenvara$' 2>/dev/null || true; }
 window_shown() { [ -n "$(windows)" ]; }
-box_open() { [ -n "$(windows | grep -vx "$main")" ]; }
+box_open() { [ "$(windows | grep -cvx "$main")" -gt 0 ]; }
 box_closed() { ! box_open; }
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
 # Presses keys in the window $1.
