@@ -61,10 +61,20 @@ int main(void) {
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
-    if (!CreateProcessW(NULL, command, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
-        fprintf(stderr, "quenvara-launch.exe: cannot start %ls (error %lu)\n", command,
-                (unsigned long)GetLastError());
-        return 127;
+    /* Wine now and then fails to start a process when many start at once on
+     * a busy machine (ERROR_INTERNAL_ERROR); the program has not run then,
+     * so it is tried again a few times. */
+    DWORD error = 0;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(NULL, command, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process))
+            break;
+        error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 5) {
+            fprintf(stderr, "quenvara-launch.exe: cannot start %ls (error %lu)\n", command,
+                    (unsigned long)error);
+            return 127;
+        }
+        Sleep(200 * attempt);
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 1;

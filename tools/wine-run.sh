@@ -43,13 +43,16 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=
 launcher=$WINEPREFIX/quenvara-launch.exe
 fonts=$WINEPREFIX/drive_c/quenvara-fonts
 
-# The prefix, its fonts and the launcher, made once; runs side by side wait
-# for the first.
-if [ ! -f "$WINEPREFIX/.quenvara-ready" ] || [ "$here/wine-launch.c" -nt "$launcher" ]; then
+# The prefix with its fonts, and the launcher, each made once and the
+# launcher again when its source changes; runs side by side wait for the
+# first.
+prefix_ready() { [ -f "$WINEPREFIX/.quenvara-ready" ]; }
+launcher_ready() { [ -f "$launcher" ] && [ ! "$here/wine-launch.c" -nt "$launcher" ]; }
+if ! prefix_ready || ! launcher_ready; then
     mkdir -p "$WINEPREFIX"
     exec 9>"$WINEPREFIX.lock"
     flock 9
-    if [ ! -f "$WINEPREFIX/.quenvara-ready" ] || [ "$here/wine-launch.c" -nt "$launcher" ]; then
+    if ! prefix_ready; then
         env -u DISPLAY -u WAYLAND_DISPLAY "$wine" wineboot --init >/dev/null 2>&1
         "${wine%/*}/wineserver" -w 2>/dev/null || wineserver -w 2>/dev/null || true
         mkdir -p "$fonts"
@@ -58,9 +61,11 @@ if [ ! -f "$WINEPREFIX/.quenvara-ready" ] || [ "$here/wine-launch.c" -nt "$launc
             ln -sf "$font" "$fonts/"
             ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
         done
+        touch "$WINEPREFIX/.quenvara-ready"
+    fi
+    if ! launcher_ready; then
         x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror -o "$launcher.new" "$here/wine-launch.c"
         mv "$launcher.new" "$launcher"
-        touch "$WINEPREFIX/.quenvara-ready"
     fi
     flock -u 9
     exec 9>&-
