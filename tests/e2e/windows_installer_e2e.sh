@@ -5,7 +5,9 @@
 # starts the installed program, answers Question 1 and Question 2 from the
 # keyboard, checking that each box appears and closes again, ends it with
 # Ctrl+Q, and checks that it wrote no file; then uninstalls silently and checks
-# that the install folder, the entry and the shortcut are gone.
+# that the install folder, the entry and the shortcut are gone. Last the same
+# install and uninstall for all users (/AllUsers): Program Files and the
+# machine's entry.
 #   windows_installer_e2e.sh <Quenvara-<version>-win64-setup.exe> [screenshot.png]
 # The screenshot, when asked for, shows the window after both answers.
 set -euo pipefail
@@ -43,10 +45,11 @@ wait_for() {
 # one, runs on from a copy of itself after the command has returned).
 prefix_idle() { WINEPREFIX=$prefix timeout "$1" "$wineserver" -w; }
 
-# A value of the uninstall entry in the user's hive, or nothing.
+# A value of the uninstall entry in the user's hive (HKLM as $2: the
+# machine's), or nothing.
 uninstall_value() {
-    "$wine_run" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quenvara' /v "$1" 2>/dev/null |
-        tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+    "$wine_run" reg query "${2:-HKCU}\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvara" \
+        /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
 # A path of drive C: as a path of this machine.
 unix_path() {
@@ -80,7 +83,6 @@ version=${version#Quenvara-}
 version=${version%-win64-setup.exe}
 [ "$(uninstall_value DisplayVersion)" = "$version" ] || fail "the entry's DisplayVersion is not $version"
 [ "$(uninstall_value Publisher)" = "The Quenvara developers" ] || fail "the entry names no publisher"
-[[ $(uninstall_value QuietUninstallString) == *uninstall.exe*/S ]] || fail "no quiet uninstall command"
 shortcut=$(find "$prefix/drive_c/users" -path '*Start Menu/Programs/Quenvara.lnk' | head -n 1)
 [ -n "$shortcut" ] || fail "no Start-menu entry"
 
@@ -111,7 +113,7 @@ answer() {
 }
 
 touch "$work/before-start"
-"$wine_run" "$folder/quenvara.exe" >"$work/program.log" 2>&1 &
+"$wine_run" "$location\\quenvara.exe" >"$work/program.log" 2>&1 &
 app=$!
 wait_for 60 window_shown || { cat "$work/program.log" >&2; fail "the installed program showed no window"; }
 main=$(windows | head -n 1)
@@ -134,9 +136,30 @@ written=$(find "$prefix/drive_c" -newer "$work/before-start" -type f 2>/dev/null
 [ -z "$written" ] || fail "the program wrote files: $written"
 echo "Ctrl+Q ended the program, which wrote no file"
 
-"$wine_run" "$folder/uninstall.exe" /S || fail "the silent uninstall failed"
+# As "Apps & features" would, by the entry's command: from drive C:.
+quiet=$(uninstall_value QuietUninstallString)
+[[ $quiet == "\"$location\\uninstall.exe\" /CurrentUser /S" ]] || fail "the quiet uninstall command is $quiet"
+"$wine_run" "$location\\uninstall.exe" /CurrentUser /S || fail "the silent uninstall failed"
 prefix_idle 60 || fail "the uninstaller did not finish within a minute"
 [ ! -e "$folder" ] || fail "the install folder is still there: $(find "$folder" | head -n 20)"
 [ -z "$(uninstall_value DisplayName)" ] || fail "the uninstall entry is still there"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
+echo "uninstalled silently: the folder, the entry and the shortcut are gone"
+
+# For all users: Program Files, the machine's entry and Start menu.
+"$wine_run" "$setup" /S /AllUsers || fail "the silent install for all users failed"
+prefix_idle 60 || fail "the installer for all users did not finish within a minute"
+location=$(uninstall_value InstallLocation HKLM)
+[[ $location == *'Program Files\Quenvara' ]] || fail "installed for all users in '$location', not in Program Files"
+folder=$(unix_path "$location")
+[ -f "$folder/quenvara.exe" ] || fail "quenvara.exe is not in $location"
+[ -z "$(uninstall_value DisplayName)" ] || fail "an install for all users made an entry in the user's hive"
+shortcut=$(find "$prefix/drive_c/ProgramData" -path '*Start Menu/Programs/Quenvara.lnk' | head -n 1)
+[ -n "$shortcut" ] || fail "no Start-menu entry for all users"
+"$wine_run" "$location\\uninstall.exe" /AllUsers /S || fail "the silent uninstall for all users failed"
+prefix_idle 60 || fail "the uninstaller for all users did not finish within a minute"
+[ ! -e "$folder" ] || fail "the install folder for all users is still there"
+[ -z "$(uninstall_value DisplayName HKLM)" ] || fail "the machine's uninstall entry is still there"
+[ ! -e "$shortcut" ] || fail "the Start-menu entry for all users is still there"
+echo "installed and uninstalled for all users"
 echo "windows installer end-to-end: passed"
