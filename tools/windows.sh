@@ -239,6 +239,27 @@ write_file_lists() {
     } >"$lists/uninstall-files.nsh"
 }
 
+# What Windows reads from quenvara.exe: a GUI program (no console window),
+# with its icon, its manifest (Common Controls 6, per-monitor DPI awareness)
+# and its version information.
+check_executable() {
+    local exe=$1 version=$2 headers resources
+    headers=$("$triplet-objdump" -p "$exe")
+    grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" || fail "$exe is not a GUI program"
+    resources=$("$triplet-windres" -i "$exe" -O rc 2>/dev/null) || fail "$exe has no resources windres reads"
+    local expected
+    for expected in '/\* RT_GROUP_ICON \*/' '/\* RT_MANIFEST \*/' 'VERSIONINFO' \
+                    "VALUE \"ProductName\", \"Quenvara\"" "VALUE \"ProductVersion\", \"$version\"" \
+                    'VALUE "LegalCopyright", "Copyright .* MIT License\."'; do
+        grep -q "$expected" <<<"$resources" || fail "$exe lacks the resource $expected"
+    done
+    local strings
+    strings=$(strings "$exe")
+    for expected in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' '>PerMonitorV2, PerMonitor<'; do
+        grep -qF "$expected" <<<"$strings" || fail "the manifest of $exe lacks $expected"
+    done
+}
+
 # The program's folder (the install component Windows, stripped), the portable
 # zip of it and the installer, in $dist.
 make_artefacts() {
@@ -252,6 +273,7 @@ make_artefacts() {
     cmake --install "$build" --component Windows --prefix "$stage" >"$dist/install.log" 2>&1 ||
         { cat "$dist/install.log" >&2; fail "the Windows files did not install"; }
     find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec "$triplet-strip" --strip-unneeded {} +
+    check_executable "$stage/quenvara.exe" "$version"
 
     # Portable: the folder as it is, to be unpacked and started anywhere.
     zip_file=$dist/$name-win64.zip
