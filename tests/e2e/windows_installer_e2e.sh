@@ -7,7 +7,7 @@
 # Ctrl+Q, and checks that it wrote no file; then uninstalls silently and checks
 # that the install folder, the entry and the shortcut are gone. Last the same
 # install and uninstall for all users (/AllUsers): Program Files and the
-# machine's entry.
+# machine's entry; and the program started from the portable zip, unpacked.
 #   windows_installer_e2e.sh <Quenvara-<version>-win64-setup.exe> [screenshot.png]
 # The screenshot, when asked for, shows the window after both answers.
 set -euo pipefail
@@ -125,12 +125,16 @@ if [ -n "$shot" ]; then
     mkdir -p "$(dirname "$shot")"
     import -window "$main" "$shot"
 fi
-press "$main" ctrl+q
-wait_for 30 program_ended || fail "the program did not end on Ctrl+Q"
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program exited with status $status"; }
+# Ends the program with Ctrl+Q; it must exit by itself with status 0.
+quit_program() {
+    press "$main" ctrl+q
+    wait_for 30 program_ended || fail "the program did not end on Ctrl+Q"
+    local status=0
+    wait "$app" || status=$?
+    app=
+    [ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program exited with status $status"; }
+}
+quit_program
 prefix_idle 30 || true
 written=$(find "$prefix/drive_c" -newer "$work/before-start" -type f 2>/dev/null || true)
 [ -z "$written" ] || fail "the program wrote files: $written"
@@ -162,4 +166,19 @@ prefix_idle 60 || fail "the uninstaller for all users did not finish within a mi
 [ -z "$(uninstall_value DisplayName HKLM)" ] || fail "the machine's uninstall entry is still there"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry for all users is still there"
 echo "installed and uninstalled for all users"
+
+# The portable zip beside the installer: unpacked anywhere, the program starts
+# from its folder and ends on Ctrl+Q.
+zip_file=${setup%-setup.exe}.zip
+mkdir -p "$prefix/drive_c/portable"
+unzip -q "$zip_file" -d "$prefix/drive_c/portable" || fail "$zip_file does not unpack"
+portable=$(find "$prefix/drive_c/portable" -name quenvara.exe | head -n 1)
+[ -n "$portable" ] || fail "no quenvara.exe in $zip_file"
+portable=${portable#"$prefix/drive_c/portable/"}
+"$wine_run" "C:\\portable\\${portable//\//\\}" >"$work/program.log" 2>&1 &
+app=$!
+wait_for 60 window_shown || { cat "$work/program.log" >&2; fail "the program from the zip showed no window"; }
+main=$(windows | head -n 1)
+quit_program
+echo "the program from the portable zip started and ended on Ctrl+Q"
 echo "windows installer end-to-end: passed"
