@@ -58,7 +58,9 @@ installed_qt_version() { dpkg-query -W -f='${Version}' qt6-base-dev; }
 
 # Whether apt-get source can fetch qt6-base in that version.
 qt_source_known() {
-    apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $(installed_qt_version)"
+    local sources
+    sources=$(apt-cache showsrc qt6-base 2>/dev/null) || return 1
+    grep -qx "Version: $(installed_qt_version)" <<<"$sources"
 }
 
 # --- Qt for Windows ----------------------------------------------------------
@@ -110,7 +112,7 @@ build_qt() {
     version=$(installed_qt_version)
     work=$cache/work/qt6-base-$version
     log=$cache/work/qt6-base-$version.log
-    as_root mkdir -p "$cache/work"
+    mkdir -p "$cache/work"
     rm -rf "$work" "$prefix.partial"
     mkdir -p "$work/src"
     step "Qt for Windows: fetching Debian's qt6-base $version source (log: $log)"
@@ -146,6 +148,7 @@ ensure_qt() {
     qt_source_known ||
         fail "apt-get source cannot find qt6-base $(installed_qt_version); add a deb-src entry for its suite"
     as_root mkdir -p "$cache"
+    [ -w "$cache" ] || as_root chown "$(id -u):$(id -g)" "$cache"
     # One build at a time; a second run waits and then finds the cache.
     exec 9>"$cache/qt.lock"
     flock 9
