@@ -2,9 +2,6 @@
 // loop, and shuts the engines down in the reverse order.
 #include "DisplayCheck.hpp"
 #include "Form1.hpp"
-#ifdef _WIN32
-#include "windows/InterfaceFont.hpp"
-#endif
 #include "IntPartition.hpp"
 #include "Messages.hpp"
 #include "Primes.hpp"
@@ -13,6 +10,10 @@
 #include <QIcon>
 
 #include <memory>
+
+#ifdef _WIN32
+#include "windows/InterfaceFont.hpp"
+#endif
 
 namespace {
 
