@@ -12,11 +12,18 @@
 #include <iostream>
 #include <memory>
 
+#ifdef _WIN32
+#include "windows/InterfaceFont.hpp"
+#endif
+
 namespace {
 
 // The application object; without a display, one sentence and exit status 1.
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+#ifndef Q_OS_WIN
+    // Windows always has its desktop; the check's sentence is about X11.
     const TDisplayCheck check(QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara"));
+#endif
     return std::make_unique<QApplication>(argc, argv);
 }
 
@@ -35,6 +42,9 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv);
+#ifdef Q_OS_WIN
+        UseInstalledInterfaceFont();
+#endif
         // The desktop matches the window to its launcher and icon by this id.
         QGuiApplication::setDesktopFileName(QStringLiteral("net.quenvara.Quenvara"));
         QIcon icon;

@@ -33,12 +33,12 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& Argumen
 bool Replay(const std::filesystem::path& Input) {
     std::ifstream file(Input, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "cannot read %s\n", Input.c_str());
+        std::fprintf(stderr, "cannot read %s\n", Input.string().c_str());
         return false;
     }
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
                                   std::istreambuf_iterator<char>()};
-    std::fprintf(stderr, "replaying %s (%zu bytes)\n", Input.c_str(), bytes.size());
+    std::fprintf(stderr, "replaying %s (%zu bytes)\n", Input.string().c_str(), bytes.size());
     // A copy of exactly the input's size, so that AddressSanitizer sees a
     // read past its end.
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());

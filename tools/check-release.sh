@@ -7,7 +7,10 @@
 # Last it builds the Debian packages there with the README's commands, runs
 # lintian on them, and hands the program's to tools/check-package.sh, which
 # installs and starts it in another fresh root of the same release. Needs root and the network; ./test does not call it.
-#   tools/check-release.sh 12|13|bookworm|trixie
+#   tools/check-release.sh 12|13|bookworm|trixie [--windows]
+# With --windows it last runs tools/windows.sh in the fresh root as well: Qt
+# for Windows built from the release's qt6-base source (no cache there), the
+# Windows build, its tests under Wine and its installer.
 # Environment: QUENVARA_ROOTS and QUENVARA_MIRROR (tools/roots.sh).
 # Logs go to build/release-check/<codename>/ in this checkout; the last line
 # printed is the summary, and the exit status is 0 only if every step passed.
@@ -17,7 +20,13 @@ cd "$(dirname "$0")/.."
 case ${1:-} in
 12 | bookworm) codename=bookworm version=12 ;;
 13 | trixie) codename=trixie version=13 ;;
-*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie" >&2; exit 2 ;;
+*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [--windows]" >&2; exit 2 ;;
+esac
+windows=0
+case ${2:-} in
+'') ;;
+--windows) windows=1 ;;
+*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [--windows]" >&2; exit 2 ;;
 esac
 source tools/packages.sh
 ensure_packages debootstrap git
@@ -109,6 +118,21 @@ else
     verdict=FAILED
     steps+=("package check FAILED (status $status, ${package_seconds} s)")
     tail -n 30 "$logs/package-build.log" "$logs/package-lint.log" "$logs/package-check.log" >&2 2>/dev/null || true
+fi
+
+if [ "$windows" -eq 1 ]; then
+    echo "The Windows build, its tests under Wine and its installer (log: $logs/windows.log)"
+    start=$SECONDS
+    status=0
+    in_root tools/windows.sh >"$logs/windows.log" 2>&1 || status=$?
+    windows_seconds=$((SECONDS - start))
+    if [ "$status" -eq 0 ]; then
+        steps+=("tools/windows.sh passed in ${windows_seconds} s")
+    else
+        verdict=FAILED
+        steps+=("tools/windows.sh FAILED (status $status, ${windows_seconds} s)")
+        tail -n 30 "$logs/windows.log" >&2
+    fi
 fi
 
 summary="release check Debian $version ($codename): $verdict: $(IFS=';'; echo "${steps[*]}" | sed 's/;/; /g')"

@@ -21,6 +21,13 @@ TEST_PACKAGES+=(pkgconf)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
+# To cross-build the program for Windows, test it under Wine and make its
+# installer (tools/windows.sh). Qt for Windows is built from Debian's qt6-base
+# source package, which dpkg-dev's dpkg-source unpacks; googletest's sources
+# are built for Windows too.
+WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev dpkg-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+                  wine wine64 fonts-wine fonts-liberation fonts-dejavu-core googletest nsis zip unzip
+                  xvfb xauth xdotool openbox x11-utils imagemagick "libclang-rt-dev|libclang-rt-@clang@-dev")
 
 package_installed() {
     [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
