@@ -15,18 +15,40 @@ source "$quenvara_root/tools/packages.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Exports the options under which the sanitizer builds run: leaks and stack use
-# after return detected, undefined behaviour fatal with a stack trace, Qt's and
-# the system libraries' own leaks suppressed (tests/lsan.supp, each explained).
-# The suppressions name frames inside those libraries, which are built without
-# frame pointers, so leak stacks are taken by the slow, whole unwinder.
-# Options the caller has set already come after the project's and so win.
+# The options under which the sanitizer builds run are defined once, in
+# tests/sanitizers.json, a preset that the test presets inherit and that this
+# file reads: leaks and stack use after return detected, undefined behaviour
+# fatal with a stack trace, Qt's and the system libraries' own leaks suppressed
+# (tests/lsan.supp, each explained). Leak stacks are taken by the fast unwinder,
+# except in programs that load Qt: the suppressions name frames inside Qt and
+# the system libraries, which are built without frame pointers, so there the
+# slow, whole unwinder is needed (QUENVARA_QT_LSAN_OPTIONS, which CMake also
+# reads for the Qt tests).
+#   sanitizer_option <variable>     its value, with the checkout for ${sourceDir}
+#                                   and without the caller's own options
+sanitizer_option() {
+    local value
+    value=$(sed -n "s/^ *\"$1\": \"\\(.*\\)\",\\{0,1\\}\$/\\1/p" "$quenvara_root/tests/sanitizers.json")
+    [ -n "$value" ] || fail "tests/sanitizers.json defines no $1"
+    value=${value%":\$penv{$1}"}
+    echo "${value//'${sourceDir}'/$quenvara_root}"
+}
+# Exports the options; with "qt", those of a program that loads Qt. Options the
+# caller has set already come after the project's and so win.
+#   use_sanitizer_options [qt]
 use_sanitizer_options() {
-    [ -z "${QUENVARA_SANITIZER_OPTIONS:-}" ] || return 0
-    export QUENVARA_SANITIZER_OPTIONS=1
-    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-    export LSAN_OPTIONS="suppressions=$quenvara_root/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    if [ -z "${QUENVARA_SANITIZER_OPTIONS:-}" ]; then
+        export QUENVARA_SANITIZER_OPTIONS=1
+        local name
+        for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+            export "$name=$(sanitizer_option "$name")${!name:+:${!name}}"
+        done
+    fi
+    if [ "${1:-}" = qt ]; then
+        local qt
+        qt=$(sanitizer_option QUENVARA_QT_LSAN_OPTIONS)
+        [[ $LSAN_OPTIONS == "$qt":* ]] || export LSAN_OPTIONS="$qt:$LSAN_OPTIONS"
+    fi
 }
 
 # Starts an X server of its own with one screen of $1 (WIDTHxHEIGHT, 24-bit

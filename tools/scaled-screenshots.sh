@@ -37,7 +37,7 @@ for scale in 1 1.5 2; do
     wait "$app" 2>/dev/null || true
 done
 
-use_sanitizer_options
+use_sanitizer_options qt
 screen=$(mktemp --suffix=.json)
 echo '{"screens":[{"name":"shot","x":0,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' >"$screen"
 QUENVARA_SCREENSHOTS=$PWD/docs QT_QPA_PLATFORM="offscreen:configfile=$screen" build/test/tests/form_test \

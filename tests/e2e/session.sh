@@ -9,7 +9,7 @@
 
 # fail, start_xvfb, stop_xvfb and the rest of the scripts' preamble.
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
-use_sanitizer_options
+use_sanitizer_options qt
 
 work=$(mktemp -d)
 end_session() {
