@@ -15,6 +15,48 @@ source "$quenvara_root/tools/packages.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Waits for a condition instead of a fixed time: runs the command every tenth
+# of a second until it succeeds, and fails with the description when it has not
+# within the seconds given. The deadline may be generous, since a condition met
+# early ends the wait early. A condition may say why it is not met in $why,
+# which the failure then gives.
+#   wait_for <seconds> <what is awaited> <command...>
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    why=''
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s${why:+ ($why)}"
+        sleep 0.1
+    done
+}
+
+# The processor time a process has used so far, in clock ticks (its user and
+# system time, of all its threads); fails once the process has ended.
+cpu_ticks() {
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    # The fields after the command's name, which is in parentheses and may hold
+    # spaces: state is the first, user and system time the 12th and 13th.
+    read -ra fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
+}
+# Whether the process used no processor time over a quarter of a second, as a
+# program does that waits for its next event.
+process_idle() {
+    local before after
+    before=$(cpu_ticks "$1") || return 1
+    sleep 0.25
+    after=$(cpu_ticks "$1") || return 1
+    [ "$before" -eq "$after" ]
+}
+# Waits until the process has gone idle: done with what it was given.
+#   wait_for_idle <seconds> <pid> <what it was doing>
+wait_for_idle() {
+    wait_for "$1" "$3 (the program did not go idle)" process_idle "$2"
+}
+
 # The options under which the sanitizer builds run are defined once, in
 # tests/sanitizers.json, a preset that the test presets inherit and that this
 # file reads: leaks and stack use after return detected, undefined behaviour
@@ -56,20 +98,19 @@ use_sanitizer_options() {
 # free display number itself (Xvfb -displayfd), so that scripts and tests
 # running side by side never take the same one.
 start_xvfb() {
-    local numbers log waited=0
+    local numbers log deadline=$((SECONDS + 60))
     numbers=$(mktemp)
     log=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$numbers" >"$log" 2>&1 &
     xvfb=$!
     until [ -s "$numbers" ]; do
-        if [ $waited -ge 200 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+        if [ $SECONDS -ge $deadline ] || ! kill -0 "$xvfb" 2>/dev/null; then
             local said
             said=$(cat "$log")
             rm -f "$numbers" "$log"
             fail "Xvfb did not start: $said"
         fi
         sleep 0.1
-        waited=$((waited + 1))
     done
     export DISPLAY=":$(head -n 1 "$numbers")"
     rm -f "$numbers" "$log"
