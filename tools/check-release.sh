@@ -90,6 +90,7 @@ status=0
 in_root tools/package.sh >"$logs/package-build.log" 2>&1 || status=$?
 # The packages as users get them: lintian finds no error or warning, and the
 # development package's archives hold machine code only.
+# shellcheck disable=SC2016 # the root's shell expands the commands
 [ "$status" -ne 0 ] ||
     in_root sh -c 'lintian --fail-on error,warning build/package/*.deb &&
                    rm -rf /tmp/dev && dpkg-deb -x build/package/quenvara-dev_*.deb /tmp/dev &&
@@ -111,7 +112,8 @@ else
     tail -n 30 "$logs/package-build.log" "$logs/package-lint.log" "$logs/package-check.log" >&2 2>/dev/null || true
 fi
 
-summary="release check Debian $version ($codename): $verdict: $(IFS=';'; echo "${steps[*]}" | sed 's/;/; /g')"
+steps_joined=$(IFS=';'; echo "${steps[*]}")
+summary="release check Debian $version ($codename): $verdict: ${steps_joined//;/; }"
 echo "$summary" >"$logs/summary.txt"
 echo "$summary"
 [ "$verdict" = PASSED ]

@@ -73,6 +73,7 @@ sanitizer_option() {
     value=$(sed -n "s/^ *\"$1\": \"\\(.*\\)\",\\{0,1\\}\$/\\1/p" "$quenvara_root/tests/sanitizers.json")
     [ -n "$value" ] || fail "tests/sanitizers.json defines no $1"
     value=${value%":\$penv{$1}"}
+    # shellcheck disable=SC2016 # the preset's own placeholder, not a variable
     echo "${value//'${sourceDir}'/$quenvara_root}"
 }
 # Exports the options; with "qt", those of a program that loads Qt. Options the
@@ -112,7 +113,8 @@ start_xvfb() {
         fi
         sleep 0.1
     done
-    export DISPLAY=":$(head -n 1 "$numbers")"
+    DISPLAY=":$(head -n 1 "$numbers")"
+    export DISPLAY
     rm -f "$numbers" "$log"
 }
 stop_xvfb() {
@@ -161,10 +163,11 @@ display_problem() {
 }
 
 # The sentence for a missing display, naming the problem and a command that
-# starts the program without a desktop.
+# starts the program without a desktop. The command names the program by its
+# absolute path, so that it works from any folder.
 #   no_display_sentence <problem> <program>
 no_display_sentence() {
-    echo "Quenvara needs a display, but $1; start it from a desktop session, or without one under Xvfb: xvfb-run -a $2"
+    echo "Quenvara needs a display, but $1; start it from a desktop session, or without one under Xvfb: xvfb-run -a $(realpath -m -- "$2")"
 }
 
 # Runs a command as root: directly when this already is root, else through

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian packages the project needs, and a function that installs the missing
 # ones (as root, or through sudo). Sourced by tools/common.sh and
 # tools/check-package.sh.
@@ -11,13 +12,15 @@
 # To build and start the program.
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core fontconfig)
 # To build and run every test, the window's end-to-end tests included.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
                clang llvm "libclang-rt-dev|libclang-rt-@clang@-dev" strace lintian mandoc xclip
-               clang-format clang-tidy)
+               clang-format clang-tidy shellcheck)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
+# shellcheck disable=SC2034 # read by the scripts that source this file
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
 
 package_installed() {
@@ -102,7 +105,7 @@ ensure_packages() {
             chosen+=("$name")
         else
             echo "None of these Debian packages can be installed from the package lists:" \
-                 $(package_alternatives "$entry") >&2
+                 "$(package_alternatives "$entry" | paste -sd ' ')" >&2
             return 1
         fi
     done

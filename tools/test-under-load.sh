@@ -28,7 +28,7 @@ trap 'exit 130' INT TERM
 
 echo "building, without the load (log: $logs/build.log)"
 # A pattern that no test matches: ./test builds and installs, runs nothing.
-./test -R '^$' >"$logs/build.log" 2>&1 || { tail -n 30 "$logs/build.log" >&2; fail "the build failed"; }
+{ ./test -R '^$'; } >"$logs/build.log" 2>&1 || { tail -n 30 "$logs/build.log" >&2; fail "the build failed"; }
 
 cores=$(nproc)
 echo "loading each of the $cores cores with 3 busy processes"

@@ -48,7 +48,7 @@ package)
     ;;
 debian)
     deb=("$debs"/quenvara-dev_*.deb)
-    [ ${#deb[@]} -eq 1 ] && [ -f "${deb[0]}" ] || fail "no single quenvara-dev package in $debs"
+    { [ ${#deb[@]} -eq 1 ] && [ -f "${deb[0]}" ]; } || fail "no single quenvara-dev package in $debs"
     dpkg-deb -x "${deb[0]}" "$work/root"
     cmake -S "$consumer" -B "$work/consumer" "${configure[@]}" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_PREFIX_PATH="$work/root/usr" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \

@@ -40,11 +40,14 @@ window_shown() { [ -n "$(windows)" ]; }
 
 # A small window manager, for focus and for closing the window with Alt+F4;
 # it is ready once it has named itself on the root window.
-window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+window_manager_ready() {
+    kill -0 "$wm" 2>/dev/null || fail "the window manager ended: $(cat "$work/wm.log")"
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 start_window_manager() {
-    openbox >/dev/null 2>&1 &
+    openbox >"$work/wm.log" 2>&1 &
     wm=$!
-    wait_for 60 "the window manager starting" window_manager_ready
+    wait_for 120 "the window manager starting" window_manager_ready
 }
 
 # The accessibility bus, inside the test's own session bus, and accessibility
@@ -112,6 +115,16 @@ ink_in() {
 # Whether a share of ink is above a bound.
 ink_above() { awk -v ink="$1" -v bound="$2" 'BEGIN { exit !(ink > bound) }'; }
 
+# Whether the listing area ($listing_region) shows sets; fails at once on a
+# message box.
+sets_listed() {
+    box_closed || fail "clicking a summary line gave a message box"
+    local ink
+    ink=$(ink_in "$listing_region")
+    why="ink $ink"
+    ink_above "$ink" 0.01
+}
+
 # Question 1, Question 2, then a click on the [1,8] summary line, which must
 # list that partition's sets in the right-hand area without a message box.
 answer_both_questions_and_list() {
@@ -120,30 +133,25 @@ answer_both_questions_and_list() {
     click_on PUSH_BUTTON "Question 2"
     close_box 240 "Answer Question 2" question2
 
-    local region ink
-    region=$(text_region "Prime sets")
-    ink=$(ink_in "$region")
+    local ink
+    listing_region=$(text_region "Prime sets")
+    ink=$(ink_in "$listing_region")
     ink_above "$ink" 0.01 && fail "the listing area shows ink before a line is clicked ($ink)"
     # The summary's second row starts the [1,8] line ([9] is short and never
     # wraps).
     click_on TEXT "Summary" row 2
-    listed() {
-        box_closed || fail "clicking a summary line gave a message box"
-        ink=$(ink_in "$region")
-        ink_above "$ink" 0.01
-    }
-    wait_for 60 "sets listed after a click on the [1,8] line" listed
+    wait_for 60 "sets listed after a click on the [1,8] line" sets_listed
     # Done with the click, and still no box.
     wait_for_idle 60 "$app_pid" "listing"
     box_closed || fail "clicking a summary line gave a message box"
 }
 
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
 # Closes the window as a user does and waits for the process $1 to end by
 # itself; fails unless it exits with status 0 (its output is in $2).
 close_and_expect_clean_exit() {
     xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
-    ended() { ! kill -0 "$1" 2>/dev/null; }
-    wait_for 60 "the program ending after its window closed" ended "$1"
+    wait_for 60 "the program ending after its window closed" process_ended "$1"
     local status=0
     wait "$1" || status=$?
     if [ "$status" -ne 0 ]; then
