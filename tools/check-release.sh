@@ -7,7 +7,9 @@
 # Last it builds the Debian packages there with the README's commands, runs
 # lintian on them, and hands the program's to tools/check-package.sh, which
 # installs and starts it in another fresh root of the same release. Needs root and the network; ./test does not call it.
-#   tools/check-release.sh 12|13|bookworm|trixie
+# With "under-load", the end-to-end tests then run three times more there on a
+# machine kept busy (tools/test-under-load.sh).
+#   tools/check-release.sh 12|13|bookworm|trixie [under-load]
 # Environment: QUENVARA_ROOTS and QUENVARA_MIRROR (tools/roots.sh).
 # Logs go to build/release-check/<codename>/ in this checkout; the last line
 # printed is the summary, and the exit status is 0 only if every step passed.
@@ -17,7 +19,11 @@ cd "$(dirname "$0")/.."
 case ${1:-} in
 12 | bookworm) codename=bookworm version=12 ;;
 13 | trixie) codename=trixie version=13 ;;
-*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie" >&2; exit 2 ;;
+*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [under-load]" >&2; exit 2 ;;
+esac
+case ${2:-} in
+'' | under-load) under_load=${2:-} ;;
+*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [under-load]" >&2; exit 2 ;;
 esac
 source tools/packages.sh
 ensure_packages debootstrap git
@@ -68,6 +74,21 @@ else
     verdict=FAILED
     steps+=("./test FAILED (status $status, $passed/$total passed, ${test_seconds} s)")
     grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2 || tail -n 30 "$logs/test.log" >&2
+fi
+
+if [ -n "$under_load" ]; then
+    echo "tools/test-under-load.sh in the fresh root (log: $logs/under-load.log)"
+    start=$SECONDS
+    status=0
+    in_root tools/test-under-load.sh >"$logs/under-load.log" 2>&1 || status=$?
+    result=$(sed -n 's/^end-to-end tests under load: //p' "$logs/under-load.log")
+    if [ "$status" -eq 0 ]; then
+        steps+=("end-to-end tests under load: ${result:-?} in $((SECONDS - start)) s")
+    else
+        verdict=FAILED
+        steps+=("end-to-end tests under load FAILED (${result:-status $status}, $((SECONDS - start)) s)")
+        tail -n 30 "$logs/under-load.log" >&2
+    fi
 fi
 
 echo "./run without a display (log: $logs/run.log)"
