@@ -94,6 +94,9 @@ use_sanitizer_options() {
     fi
 }
 
+# Whether a window manager runs on $DISPLAY: it names itself on the root window.
+window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 # Starts an X server of its own with one screen of $1 (WIDTHxHEIGHT, 24-bit
 # colour) and points DISPLAY at it; sets $xvfb (its pid). The server picks a
 # free display number itself (Xvfb -displayfd), so that scripts and tests

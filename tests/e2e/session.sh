@@ -40,14 +40,14 @@ window_shown() { [ -n "$(windows)" ]; }
 
 # A small window manager, for focus and for closing the window with Alt+F4;
 # it is ready once it has named itself on the root window.
-window_manager_ready() {
+window_manager_up() {
     kill -0 "$wm" 2>/dev/null || fail "the window manager ended: $(cat "$work/wm.log")"
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    window_manager_ready
 }
 start_window_manager() {
     openbox >"$work/wm.log" 2>&1 &
     wm=$!
-    wait_for 120 "the window manager starting" window_manager_ready
+    wait_for 120 "the window manager starting" window_manager_up
 }
 
 # The accessibility bus, inside the test's own session bus, and accessibility
