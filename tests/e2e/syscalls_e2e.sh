@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of what the real program does to the system around it: runs
-# it under Xvfb through both questions, a listing and a click on the credit
-# strip while strace records its system calls, and fails if it wrote any file
+# it under Xvfb, with a session bus and the accessibility bus as on a desktop,
+# through both questions, a listing and a click on the credit strip while
+# strace records its system calls, and fails if it wrote any file
 # outside the system libraries' own caches and runtime folders, or started any
 # program other than the browser opener.
 #   syscalls_e2e.sh <path to quenvara>
