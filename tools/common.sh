@@ -107,7 +107,9 @@ start_xvfb() {
     log=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$numbers" >"$log" 2>&1 &
     xvfb=$!
-    until [ -s "$numbers" ]; do
+    # The number is complete with its line's end; the server is ready once it
+    # answers a client.
+    until [ "$(wc -l <"$numbers")" -ge 1 ] && DISPLAY=":$(head -n 1 "$numbers")" xdpyinfo >/dev/null 2>&1; do
         if [ $SECONDS -ge $deadline ] || ! kill -0 "$xvfb" 2>/dev/null; then
             local said
             said=$(cat "$log")
