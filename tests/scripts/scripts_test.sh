@@ -22,7 +22,7 @@ display)
     python3 -c 'import socket, sys, time
 s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(); time.sleep(600)' "$sockets/X3" &
     listener=$!
-    for _ in $(seq 50); do [ -S "$sockets/X3" ] && break; sleep 0.1; done
+    wait_for 60 "the stand-in X socket listening" test -S "$sockets/X3"
     touch "$sockets/X4"    # a plain file, not a socket
 
     # environment (words for env; "-" for none) | the problem ("" when usable)
