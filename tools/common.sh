@@ -98,29 +98,40 @@ use_sanitizer_options() {
 window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts an X server of its own with one screen of $1 (WIDTHxHEIGHT, 24-bit
-# colour) and points DISPLAY at it; sets $xvfb (its pid). The server picks a
-# free display number itself (Xvfb -displayfd), so that scripts and tests
-# running side by side never take the same one.
+# colour) and points DISPLAY at it; sets $xvfb (its pid). The display number is
+# picked at random from a wide range, not the lowest free one: a server that is
+# ending elsewhere may still answer at a number it has just given up, and
+# tests and scripts running side by side start and end many servers. A number
+# another server holds already is passed over. The server counts as started
+# once it holds the display's lock and answers a client.
 start_xvfb() {
-    local numbers log deadline=$((SECONDS + 60))
-    numbers=$(mktemp)
+    local log number deadline=$((SECONDS + 60))
     log=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$numbers" >"$log" 2>&1 &
-    xvfb=$!
-    # The number is complete with its line's end; the server is ready once it
-    # answers a client.
-    until [ "$(wc -l <"$numbers")" -ge 1 ] && DISPLAY=":$(head -n 1 "$numbers")" xdpyinfo >/dev/null 2>&1; do
-        if [ $SECONDS -ge $deadline ] || ! kill -0 "$xvfb" 2>/dev/null; then
-            local said
-            said=$(cat "$log")
-            rm -f "$numbers" "$log"
-            fail "Xvfb did not start: $said"
-        fi
-        sleep 0.1
+    while :; do
+        number=$((1000 + RANDOM % 30000))
+        if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then continue; fi
+        Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp >"$log" 2>&1 &
+        xvfb=$!
+        until [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$number-lock")" = "$xvfb" ] &&
+            DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; do
+            if ! kill -0 "$xvfb" 2>/dev/null; then
+                wait "$xvfb" 2>/dev/null || true
+                grep -q 'already active' "$log" && continue 2
+                local said
+                said=$(cat "$log")
+                rm -f "$log"
+                fail "Xvfb did not start: $said"
+            fi
+            if [ $SECONDS -ge $deadline ]; then
+                rm -f "$log"
+                fail "Xvfb did not answer at :$number within 60 s"
+            fi
+            sleep 0.1
+        done
+        break
     done
-    DISPLAY=":$(head -n 1 "$numbers")"
-    export DISPLAY
-    rm -f "$numbers" "$log"
+    rm -f "$log"
+    export DISPLAY=":$number"
 }
 stop_xvfb() {
     kill "${xvfb:-}" 2>/dev/null || true
