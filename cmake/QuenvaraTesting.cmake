@@ -2,6 +2,17 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The sanitizers' options are those of the test presets (tests/sanitizers.json,
+# which tools/common.sh reads too): the fast unwinder for leak stacks, except in
+# tests that load Qt, whose leak suppressions need whole stacks. Such tests take
+# QUENVARA_QT_TEST_PROPERTIES, which puts the Qt option first in LSAN_OPTIONS, so
+# that the caller's own options still win.
+file(READ ${PROJECT_SOURCE_DIR}/tests/sanitizers.json quenvara_sanitizer_presets)
+string(JSON quenvara_qt_lsan_options GET "${quenvara_sanitizer_presets}" testPresets 0 environment
+       QUENVARA_QT_LSAN_OPTIONS)
+set(QUENVARA_QT_TEST_PROPERTIES
+    ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_prepend:${quenvara_qt_lsan_options}:")
+
 # quenvara_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # Every test links the shared test helpers (tests/support).
 function(quenvara_add_test name)
@@ -12,7 +23,11 @@ function(quenvara_add_test name)
   if(NOT ARG_SOURCES MATCHES "_main\\.cpp")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  set(qt_properties)
+  if(ARG_LIBS MATCHES "Qt6::|Quenvara::window")
+    set(qt_properties ${QUENVARA_QT_TEST_PROPERTIES})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ${qt_properties})
 endfunction()

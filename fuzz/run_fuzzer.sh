@@ -11,11 +11,14 @@ shift 4
 [ "${QUENVARA_FUZZ_FRESH:-}" != 1 ] || rm -rf "$work/corpus"
 mkdir -p "$work/corpus" "$work/artifacts"
 source "$(dirname "$0")/../tools/common.sh"
-use_sanitizer_options
 # The listing target runs Qt, whose leaks at exit are suppressed by function
 # name and so need whole stacks (which halves the speed); the engine targets
 # use no library that keeps memory and take the fast unwinder.
-[[ $(basename "$fuzzer") == *listing* ]] || LSAN_OPTIONS+=":fast_unwind_on_malloc=1"
+if [[ $(basename "$fuzzer") == *listing* ]]; then
+    use_sanitizer_options qt
+else
+    use_sanitizer_options
+fi
 # -timeout: one input taking longer than this is a finding; the slowest
 # legitimate inputs (a prime near 2^63, a listing) take a few seconds.
 exec "$fuzzer" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \

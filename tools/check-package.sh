@@ -75,7 +75,13 @@ if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quenvara$'
     echo "FAIL: no Quenvara window" >&2
     exit 1
 fi
-sleep 1
+# Drawn once the program has used no processor time for a quarter of a second.
+ticks() { cut -d ' ' -f 14,15 "/proc/$app/stat"; }
+tries=0
+until [ "$(ticks; sleep 0.25)" = "$(ticks)" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 240 ] || { echo "FAIL: the program did not go idle" >&2; exit 1; }
+done
 xwd -root -silent -out /tmp/screen.xwd
 xdotool getwindowgeometry "$window"
 kill -0 "$app" || { echo "FAIL: the program is not running" >&2; exit 1; }

@@ -7,10 +7,12 @@
 # Last it builds the Debian packages there with the README's commands, runs
 # lintian on them, and hands the program's to tools/check-package.sh, which
 # installs and starts it in another fresh root of the same release. Needs root and the network; ./test does not call it.
-#   tools/check-release.sh 12|13|bookworm|trixie [--windows]
-# With --windows it last runs tools/windows.sh in the fresh root as well: Qt
-# for Windows built from the release's qt6-base source (no cache there), the
-# Windows build, its tests under Wine and its installer.
+#   tools/check-release.sh 12|13|bookworm|trixie [under-load] [--windows]
+# With "under-load", the end-to-end tests then run three times more there on a
+# machine kept busy (tools/test-under-load.sh). With --windows it last runs
+# tools/windows.sh in the fresh root as well: Qt for Windows built from the
+# release's qt6-base source (no cache there), the Windows build, its tests
+# under Wine and its installer.
 # Environment: QUENVARA_ROOTS and QUENVARA_MIRROR (tools/roots.sh).
 # Logs go to build/release-check/<codename>/ in this checkout; the last line
 # printed is the summary, and the exit status is 0 only if every step passed.
@@ -20,14 +22,16 @@ cd "$(dirname "$0")/.."
 case ${1:-} in
 12 | bookworm) codename=bookworm version=12 ;;
 13 | trixie) codename=trixie version=13 ;;
-*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [--windows]" >&2; exit 2 ;;
+*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [under-load] [--windows]" >&2; exit 2 ;;
 esac
-windows=0
-case ${2:-} in
-'') ;;
---windows) windows=1 ;;
-*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [--windows]" >&2; exit 2 ;;
-esac
+under_load='' windows=0
+for option in "${@:2}"; do
+    case $option in
+    under-load) under_load=under-load ;;
+    --windows) windows=1 ;;
+    *) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [under-load] [--windows]" >&2; exit 2 ;;
+    esac
+done
 source tools/packages.sh
 ensure_packages debootstrap git
 
@@ -79,6 +83,21 @@ else
     grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2 || tail -n 30 "$logs/test.log" >&2
 fi
 
+if [ -n "$under_load" ]; then
+    echo "tools/test-under-load.sh in the fresh root (log: $logs/under-load.log)"
+    start=$SECONDS
+    status=0
+    in_root tools/test-under-load.sh >"$logs/under-load.log" 2>&1 || status=$?
+    result=$(sed -n 's/^end-to-end tests under load: //p' "$logs/under-load.log")
+    if [ "$status" -eq 0 ]; then
+        steps+=("end-to-end tests under load: ${result:-?} in $((SECONDS - start)) s")
+    else
+        verdict=FAILED
+        steps+=("end-to-end tests under load FAILED (${result:-status $status}, $((SECONDS - start)) s)")
+        tail -n 30 "$logs/under-load.log" >&2
+    fi
+fi
+
 echo "./run without a display (log: $logs/run.log)"
 start=$SECONDS
 status=0
@@ -99,6 +118,7 @@ status=0
 in_root tools/package.sh >"$logs/package-build.log" 2>&1 || status=$?
 # The packages as users get them: lintian finds no error or warning, and the
 # development package's archives hold machine code only.
+# shellcheck disable=SC2016 # the root's shell expands the commands
 [ "$status" -ne 0 ] ||
     in_root sh -c 'lintian --fail-on error,warning build/package/*.deb &&
                    rm -rf /tmp/dev && dpkg-deb -x build/package/quenvara-dev_*.deb /tmp/dev &&
@@ -135,7 +155,8 @@ if [ "$windows" -eq 1 ]; then
     fi
 fi
 
-summary="release check Debian $version ($codename): $verdict: $(IFS=';'; echo "${steps[*]}" | sed 's/;/; /g')"
+steps_joined=$(IFS=';'; echo "${steps[*]}")
+summary="release check Debian $version ($codename): $verdict: ${steps_joined//;/; }"
 echo "$summary" >"$logs/summary.txt"
 echo "$summary"
 [ "$verdict" = PASSED ]

@@ -15,42 +15,123 @@ source "$quenvara_root/tools/packages.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Exports the options under which the sanitizer builds run: leaks and stack use
-# after return detected, undefined behaviour fatal with a stack trace, Qt's and
-# the system libraries' own leaks suppressed (tests/lsan.supp, each explained).
-# The suppressions name frames inside those libraries, which are built without
-# frame pointers, so leak stacks are taken by the slow, whole unwinder.
-# Options the caller has set already come after the project's and so win.
-use_sanitizer_options() {
-    [ -z "${QUENVARA_SANITIZER_OPTIONS:-}" ] || return 0
-    export QUENVARA_SANITIZER_OPTIONS=1
-    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-    export LSAN_OPTIONS="suppressions=$quenvara_root/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Waits for a condition instead of a fixed time: runs the command every tenth
+# of a second until it succeeds, and fails with the description when it has not
+# within the seconds given. The deadline may be generous, since a condition met
+# early ends the wait early. A condition may say why it is not met in $why,
+# which the failure then gives.
+#   wait_for <seconds> <what is awaited> <command...>
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    why=''
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s${why:+ ($why)}"
+        sleep 0.1
+    done
 }
 
+# The processor time a process has used so far, in clock ticks (its user and
+# system time, of all its threads); fails once the process has ended.
+cpu_ticks() {
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    # The fields after the command's name, which is in parentheses and may hold
+    # spaces: state is the first, user and system time the 12th and 13th.
+    read -ra fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
+}
+# Whether the process used no processor time over a quarter of a second, as a
+# program does that waits for its next event.
+process_idle() {
+    local before after
+    before=$(cpu_ticks "$1") || return 1
+    sleep 0.25
+    after=$(cpu_ticks "$1") || return 1
+    [ "$before" -eq "$after" ]
+}
+# Waits until the process has gone idle: done with what it was given.
+#   wait_for_idle <seconds> <pid> <what it was doing>
+wait_for_idle() {
+    wait_for "$1" "$3 (the program did not go idle)" process_idle "$2"
+}
+
+# The options under which the sanitizer builds run are defined once, in
+# tests/sanitizers.json, a preset that the test presets inherit and that this
+# file reads: leaks and stack use after return detected, undefined behaviour
+# fatal with a stack trace, Qt's and the system libraries' own leaks suppressed
+# (tests/lsan.supp, each explained). Leak stacks are taken by the fast unwinder,
+# except in programs that load Qt: the suppressions name frames inside Qt and
+# the system libraries, which are built without frame pointers, so there the
+# slow, whole unwinder is needed (QUENVARA_QT_LSAN_OPTIONS, which CMake also
+# reads for the Qt tests).
+#   sanitizer_option <variable>     its value, with the checkout for ${sourceDir}
+#                                   and without the caller's own options
+sanitizer_option() {
+    local value
+    value=$(sed -n "s/^ *\"$1\": \"\\(.*\\)\",\\{0,1\\}\$/\\1/p" "$quenvara_root/tests/sanitizers.json")
+    [ -n "$value" ] || fail "tests/sanitizers.json defines no $1"
+    value=${value%":\$penv{$1}"}
+    # shellcheck disable=SC2016 # the preset's own placeholder, not a variable
+    echo "${value//'${sourceDir}'/$quenvara_root}"
+}
+# Exports the options; with "qt", those of a program that loads Qt. Options the
+# caller has set already come after the project's and so win.
+#   use_sanitizer_options [qt]
+use_sanitizer_options() {
+    if [ -z "${QUENVARA_SANITIZER_OPTIONS:-}" ]; then
+        export QUENVARA_SANITIZER_OPTIONS=1
+        local name
+        for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+            export "$name=$(sanitizer_option "$name")${!name:+:${!name}}"
+        done
+    fi
+    if [ "${1:-}" = qt ]; then
+        local qt
+        qt=$(sanitizer_option QUENVARA_QT_LSAN_OPTIONS)
+        [[ $LSAN_OPTIONS == "$qt":* ]] || export LSAN_OPTIONS="$qt:$LSAN_OPTIONS"
+    fi
+}
+
+# Whether a window manager runs on $DISPLAY: it names itself on the root window.
+window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 # Starts an X server of its own with one screen of $1 (WIDTHxHEIGHT, 24-bit
-# colour) and points DISPLAY at it; sets $xvfb (its pid). The server picks a
-# free display number itself (Xvfb -displayfd), so that scripts and tests
-# running side by side never take the same one.
+# colour) and points DISPLAY at it; sets $xvfb (its pid). The display number is
+# picked at random from a wide range, not the lowest free one: a server that is
+# ending elsewhere may still answer at a number it has just given up, and
+# tests and scripts running side by side start and end many servers. A number
+# another server holds already is passed over. The server counts as started
+# once it holds the display's lock and answers a client.
 start_xvfb() {
-    local numbers log waited=0
-    numbers=$(mktemp)
+    local log number deadline=$((SECONDS + 60))
     log=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$numbers" >"$log" 2>&1 &
-    xvfb=$!
-    until [ -s "$numbers" ]; do
-        if [ $waited -ge 200 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-            local said
-            said=$(cat "$log")
-            rm -f "$numbers" "$log"
-            fail "Xvfb did not start: $said"
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
+    while :; do
+        number=$((1000 + RANDOM % 30000))
+        if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then continue; fi
+        Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp >"$log" 2>&1 &
+        xvfb=$!
+        until [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$number-lock")" = "$xvfb" ] &&
+            DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; do
+            if ! kill -0 "$xvfb" 2>/dev/null; then
+                wait "$xvfb" 2>/dev/null || true
+                grep -q 'already active' "$log" && continue 2
+                local said
+                said=$(cat "$log")
+                rm -f "$log"
+                fail "Xvfb did not start: $said"
+            fi
+            if [ $SECONDS -ge $deadline ]; then
+                rm -f "$log"
+                fail "Xvfb did not answer at :$number within 60 s"
+            fi
+            sleep 0.1
+        done
+        break
     done
-    export DISPLAY=":$(head -n 1 "$numbers")"
-    rm -f "$numbers" "$log"
+    rm -f "$log"
+    export DISPLAY=":$number"
 }
 stop_xvfb() {
     kill "${xvfb:-}" 2>/dev/null || true
@@ -98,10 +179,11 @@ display_problem() {
 }
 
 # The sentence for a missing display, naming the problem and a command that
-# starts the program without a desktop.
+# starts the program without a desktop. The command names the program by its
+# absolute path, so that it works from any folder.
 #   no_display_sentence <problem> <program>
 no_display_sentence() {
-    echo "Quenvara needs a display, but $1; start it from a desktop session, or without one under Xvfb: xvfb-run -a $2"
+    echo "Quenvara needs a display, but $1; start it from a desktop session, or without one under Xvfb: xvfb-run -a $(realpath -m -- "$2")"
 }
 
 # Runs a command as root: directly when this already is root, else through

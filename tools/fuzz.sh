@@ -23,6 +23,7 @@ for t in "${targets[@]}"; do
 done
 
 ensure_packages "${TEST_PACKAGES[@]}"
+# shellcheck disable=SC2119 # the engine targets' options; run_fuzzer.sh adds Qt's for the listing
 use_sanitizer_options
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

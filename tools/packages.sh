@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian packages the project needs, and a function that installs the missing
 # ones (as root, or through sudo). Sourced by tools/common.sh and
 # tools/check-package.sh.
@@ -11,20 +12,22 @@
 # To build and start the program.
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core fontconfig)
 # To build and run every test, the window's end-to-end tests included.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
                clang llvm "libclang-rt-dev|libclang-rt-@clang@-dev" strace lintian mandoc xclip
-               clang-format clang-tidy)
-# The engines' consumer tests also build with plain $(pkg-config ...).
-TEST_PACKAGES+=(pkgconf)
+               clang-format clang-tidy shellcheck
+               pkgconf) # pkgconf: the engines' consumer tests also build with plain $(pkg-config ...)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
+# shellcheck disable=SC2034 # read by the scripts that source this file
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
 # To cross-build the program for Windows, test it under Wine and make its
 # installer (tools/windows.sh). Qt for Windows is built from Debian's qt6-base
 # source package, which dpkg-dev's dpkg-source unpacks; googletest's sources
 # are built for Windows too.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev dpkg-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
                   wine wine64 fonts-wine fonts-liberation fonts-dejavu-core googletest nsis zip unzip
                   xvfb xauth xdotool openbox x11-utils imagemagick "libclang-rt-dev|libclang-rt-@clang@-dev")
@@ -111,7 +114,7 @@ ensure_packages() {
             chosen+=("$name")
         else
             echo "None of these Debian packages can be installed from the package lists:" \
-                 $(package_alternatives "$entry") >&2
+                 "$(package_alternatives "$entry" | paste -sd ' ')" >&2
             return 1
         fi
     done

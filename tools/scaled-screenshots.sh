@@ -24,20 +24,21 @@ program=$PWD/build/release/app/quenvara
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill "${app:-}" "$wm" 2>/dev/null || true; rm -f "${screen:-}"' EXIT
-sleep 0.5
+wait_for 60 "the window manager starting" window_manager_ready
 for scale in 1 1.5 2; do
     percent=$(awk -v s="$scale" 'BEGIN { printf "%d", s * 100 }')
     QT_SCALE_FACTOR=$scale "$program" >/dev/null 2>&1 &
     app=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quenvara$' | head -n 1)
-    sleep 1.5
+    # Placed with its frame and drawn once the program has gone idle.
+    wait_for_idle 60 "$app" "showing the window at scale $scale"
     import -window "$window" "docs/window-scale-$percent.png"
     echo "docs/window-scale-$percent.png: $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p') device pixels"
     kill "$app"
     wait "$app" 2>/dev/null || true
 done
 
-use_sanitizer_options
+use_sanitizer_options qt
 screen=$(mktemp --suffix=.json)
 echo '{"screens":[{"name":"shot","x":0,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' >"$screen"
 QUENVARA_SCREENSHOTS=$PWD/docs QT_QPA_PLATFORM="offscreen:configfile=$screen" build/test/tests/form_test \

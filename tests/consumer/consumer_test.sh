@@ -161,7 +161,7 @@ examples)
     ;;
 debian)
     deb=("$debs"/quenvara-dev_*.deb)
-    [ ${#deb[@]} -eq 1 ] && [ -f "${deb[0]}" ] || fail "no single quenvara-dev package in $debs"
+    { [ ${#deb[@]} -eq 1 ] && [ -f "${deb[0]}" ]; } || fail "no single quenvara-dev package in $debs"
     root=$work/root
     dpkg-deb -x "${deb[0]}" "$root"
     linked=(-DCMAKE_EXE_LINKER_FLAGS="$link_flags" -DCMAKE_MODULE_LINKER_FLAGS="$link_flags")

@@ -7,17 +7,12 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${QUENVARA_A11Y_INNER:-}" ]; then
-    exec env QUENVARA_A11Y_INNER=1 dbus-run-session -- "$0" "$@"
-fi
-
+accessible=1
 source "$here/session.sh"
 # An X server of its own, on a display number it picks.
 start_xvfb 1280x800
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-bus=$!
-sleep 0.5
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out.log" 2>&1 &
+start_accessibility_bus
+"$program" >"$work/out.log" 2>&1 &
 app=$!
 # The system's Python, which has the AT-SPI bindings.
 if ! /usr/bin/python3 "$here/atspi_check.py"; then

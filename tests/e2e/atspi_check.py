@@ -2,39 +2,9 @@
 reader does: the window's controls with their roles, names, descriptions and
 actions, then presses "Answer Question 1" through its action and reads the
 message box that comes up. Exits non-zero with the reason on a failure."""
-import sys
-import time
-
 import pyatspi
 
-
-def fail(reason):
-    print("FAIL: " + reason, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(find, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = find()
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    return None
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "quenvara":
-            return app
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is not None:
-            yield child
-            yield from descendants(child)
+from quenvara_atspi import application, descendants, fail, main_frame, main_frames, wait_for
 
 
 def actions(node):
@@ -45,11 +15,11 @@ def actions(node):
     return [action.getName(i) for i in range(action.nActions)]
 
 
-app = wait_for(application, 30) or fail("quenvara is not on the accessibility bus")
-frames = [w for w in app if w is not None and w.getRole() == pyatspi.ROLE_FRAME and w.name == "Quenvara"]
-if len(frames) != 1:
-    fail("no single frame named Quenvara: %r" % [(w.getRoleName(), w.name) for w in app])
-window = frames[0]
+app = wait_for(application, 60) or fail("quenvara is not on the accessibility bus")
+# The window joins the bus a little after the application on a busy machine.
+window = wait_for(main_frame, 60)
+if window is None:
+    fail("no single frame named Quenvara: %r" % [(w.getRoleName(), w.name) for w in main_frames(app)])
 
 # Role of each control and the words its name must hold; a description must
 # say more than the name. Roles are compared as AT-SPI's role numbers: the
@@ -105,6 +75,6 @@ def message():
     return None
 
 
-found = wait_for(message, 20) or fail("no message box with the answer to question 1 after Press")
+found = wait_for(message, 60) or fail("no message box with the answer to question 1 after Press")
 print("message box: " + found.name.replace("\r", " ").replace("\n", " ")[:60] + "...")
 print("accessibility bus: passed")

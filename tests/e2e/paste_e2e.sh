@@ -7,10 +7,12 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+accessible=1
 source "$here/session.sh"
 
 start_xvfb 1280x800
 start_window_manager
+start_accessibility_bus
 "$program" >"$work/out.log" 2>&1 &
 app=$!
 find_main_window 60
@@ -18,28 +20,30 @@ find_main_window 60
 head -c 1000000 /dev/zero | tr '\0' '7' >"$work/pasted.txt"
 xclip -selection clipboard -quiet -i "$work/pasted.txt" >/dev/null 2>&1 &
 clip=$!
-sleep 0.5
+clipboard_holds_digits() { [ "$(xclip -selection clipboard -o 2>/dev/null | head -c 10)" = 7777777777 ]; }
+wait_for 60 "the digits on the clipboard" clipboard_holds_digits
 
-# The summary area ("Memo2") at (468, 14), 186 x 397 logical pixels.
-region="180x380+470+16"
+# The inside of the summary area.
+region=$(text_region "Summary")
 before=$(ink_in "$region")
 # A click on the instructions gives its message and leaves the focus there.
-click_at 520 24
+click_on TEXT "Summary" row 1
 close_box 60 "a click on the instructions" instructions
 start=$SECONDS
 xdotool key --clearmodifiers ctrl+Home ctrl+v
 # The pasted digits fill the area's rows once the paste is in.
 pasted_in() { awk -v a="$(ink_in "$region")" -v b="$before" 'BEGIN { exit !(a > b * 1.5) }'; }
-wait_for 120 pasted_in || fail "the summary area does not show the pasted digits"
+wait_for 120 "the summary area showing the pasted digits" pasted_in
 echo "1 MB pasted and shown within $((SECONDS - start)) s"
 # Its first line now begins with the pasted digits and holds no "[".
 start=$SECONDS
-click_at 520 24
+# The area shows the end of the pasted digits, on every row.
+click_on TEXT "Summary" row 1
 close_box 120 "a click on the pasted line" pasted
 echo "a click on the pasted line answered within $((SECONDS - start)) s"
 
 # The window still answers its buttons.
-click_at 370 106
+click_on PUSH_BUTTON "Question 1"
 close_box 60 "Answer Question  1 after the paste" question1
 close_and_expect_clean_exit "$app" "$work/out.log"
 echo "paste end-to-end: passed"

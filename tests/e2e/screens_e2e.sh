@@ -24,44 +24,61 @@ frame_of() {
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) $w $h"
 }
 
+# Whether the window's frame lies inside the screen and, for "design", the
+# window has the designed size (with "placed", at the designed place), or for
+# "fill" covers the screen; sets $why when not, and the frame's $left, $top,
+# $width and $height. Reads $screen, $sw, $sh, $scale, $expect and $place.
+placed_as_expected() {
+    local extents client_w client_h designed_w designed_h
+    extents=$(xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null)
+    [[ $extents == *=* ]] || { why="$screen at scale $scale: the window manager has not set the frame"; return 1; }
+    read -r left top width height client_w client_h <<<"$(frame_of "$main")"
+    if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ $((left + width)) -gt "$sw" ] || [ $((top + height)) -gt "$sh" ]; then
+        why="$screen at scale $scale: the frame ${width}x${height} at $left,$top is not inside the screen"
+        return 1
+    fi
+    designed_w=$(awk -v s="$scale" 'BEGIN { printf "%d", 827 * s + 0.5 }')
+    designed_h=$(awk -v s="$scale" 'BEGIN { printf "%d", 489 * s + 0.5 }')
+    if [ "$expect" = design ]; then
+        if [ $((client_w - designed_w)) -lt -2 ] || [ $((client_w - designed_w)) -gt 2 ] ||
+            [ $((client_h - designed_h)) -lt -2 ] || [ $((client_h - designed_h)) -gt 2 ]; then
+            why="$screen at scale $scale: client ${client_w}x$client_h, designed ${designed_w}x$designed_h"
+            return 1
+        fi
+        # At the designed place where the designed frame fits there.
+        if [ "$place" = placed ] &&
+            { [ "$left" -ne "$(awk -v s="$scale" 'BEGIN { printf "%d", 254 * s + 0.5 }')" ] ||
+                [ "$top" -ne "$(awk -v s="$scale" 'BEGIN { printf "%d", 140 * s + 0.5 }')" ]; }; then
+            why="$screen at scale $scale: the frame is at $left,$top, not at the designed place"
+            return 1
+        fi
+    # Within the rounding of a fractional scale.
+    elif [ "$width" -lt $((sw - 5)) ] || [ "$height" -lt $((sh - 5)) ]; then
+        why="$screen at scale $scale: the window does not take the screen (${width}x$height)"
+        return 1
+    fi
+}
+
 # Screen, scale, and what is expected: "design" (the designed size; with
 # "placed", at the designed place) or "fill" (the whole screen).
 check_screen() {
-    local screen=$1 scale=$2 expect=$3 place=${4:-} sw sh
+    screen=$1 scale=$2 expect=$3 place=${4:-}
     IFS=x read -r sw sh <<<"$screen"
     start_xvfb "$screen"
     start_window_manager
     QT_SCALE_FACTOR=$scale "$program" >"$work/out.log" 2>&1 &
     app=$!
     find_main_window 60
-    # The window is placed again once the window manager's frame is known.
-    sleep 2
-    local left top width height client_w client_h
-    read -r left top width height client_w client_h <<<"$(frame_of "$main")"
+    # The window is placed again once the window manager's frame is known: the
+    # check waits until the frame is known and the place is as expected, and
+    # holds it to that once the program has gone idle.
+    wait_for 60 "$screen at scale $scale: the window placed as expected" placed_as_expected
+    wait_for_idle 60 "$app_pid" "placing the window"
+    placed_as_expected || fail "$why"
     echo "$screen at $scale: frame ${width}x${height} at $left,$top"
-    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + width)) -le "$sw" ] && [ $((top + height)) -le "$sh" ] ||
-        fail "$screen at scale $scale: the frame ${width}x${height} at $left,$top is not inside the screen"
-    local designed_w designed_h
-    designed_w=$(awk -v s="$scale" 'BEGIN { printf "%d", 827 * s + 0.5 }')
-    designed_h=$(awk -v s="$scale" 'BEGIN { printf "%d", 489 * s + 0.5 }')
-    if [ "$expect" = design ]; then
-        [ $((client_w - designed_w)) -ge -2 ] && [ $((client_w - designed_w)) -le 2 ] &&
-            [ $((client_h - designed_h)) -ge -2 ] && [ $((client_h - designed_h)) -le 2 ] ||
-            fail "$screen at scale $scale: client ${client_w}x$client_h, designed ${designed_w}x$designed_h"
-        # At the designed place where the designed frame fits there.
-        if [ "$place" = placed ]; then
-            [ "$left" -eq "$(awk -v s="$scale" 'BEGIN { printf "%d", 254 * s + 0.5 }')" ] &&
-                [ "$top" -eq "$(awk -v s="$scale" 'BEGIN { printf "%d", 140 * s + 0.5 }')" ] ||
-                fail "$screen at scale $scale: the frame is at $left,$top, not at the designed place"
-        fi
-    else
-        # Within the rounding of a fractional scale.
-        [ "$width" -ge $((sw - 5)) ] && [ "$height" -ge $((sh - 5)) ] ||
-            fail "$screen at scale $scale: the window does not take the screen (${width}x$height)"
-    fi
     kill "$app" "$wm" 2>/dev/null || true
     wait "$app" "$wm" 2>/dev/null || true
-    app= wm=
+    app='' wm=''
     stop_xvfb
 }
 

@@ -1,15 +1,29 @@
+# shellcheck shell=bash
 # What the end-to-end tests of the real program under Xvfb share: the
 # scripts' preamble with the sanitizer options, a scratch folder $work, the
 # ending of the test's processes and its X server at exit, and helpers for
-# finding the program's windows, clicking, closing message boxes, and the
-# user's road through both questions and a listing. A test sets $app (the
-# program), and may set $clip or $bus, to pids that end with it; the helpers
-# set $wm (the window manager's pid) and $main (the main window's id). $shots,
-# when not empty, is a folder for screenshots.
+# finding the program's windows and controls, clicking them, closing message
+# boxes, and the user's road through both questions and a listing. A test sets
+# $app (the program), and may set $clip to a pid that ends with it; the helpers
+# set $wm (the window manager's pid), $bus (the accessibility bus's), $main
+# (the main window's id) and $app_pid (the pid of the process that owns the
+# window, which is $app unless $app wraps the program). $shots, when not
+# empty, is a folder for screenshots.
+#
+# Every step waits for the condition that it needs, with a deadline, never for
+# a fixed time (wait_for, wait_for_idle in tools/common.sh). Clicks find their
+# targets over the AT-SPI accessibility bus, as a screen reader does; a test
+# that clicks sets accessible=1 before it sources this file, and then runs
+# itself again inside a session bus of its own (dbus-run-session).
 
-# fail, start_xvfb, stop_xvfb and the rest of the scripts' preamble.
+if [ "${accessible:-}" = 1 ] && [ -z "${QUENVARA_SESSION_BUS:-}" ]; then
+    exec env QUENVARA_SESSION_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+
+# fail, wait_for, start_xvfb, stop_xvfb and the rest of the scripts' preamble.
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
-use_sanitizer_options
+use_sanitizer_options qt
+e2e_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 work=$(mktemp -d)
 end_session() {
@@ -19,32 +33,78 @@ end_session() {
 }
 trap end_session EXIT
 
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-    local seconds=$1; shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
 windows() { xdotool search --onlyvisible --name '^Quenvara$' 2>/dev/null || true; }
 box_open() { [ "$(windows | grep -vx "$main" | head -n 1)" != "" ]; }
 box_closed() { ! box_open; }
 window_shown() { [ -n "$(windows)" ]; }
 
-# Clicks at a point of the window's client area, given in logical pixels.
-click_at() {
-    xdotool mousemove --window "$main" "$1" "$2" click 1
+# A small window manager, for focus and for closing the window with Alt+F4;
+# it is ready once it has named itself on the root window.
+window_manager_up() {
+    kill -0 "$wm" 2>/dev/null || fail "the window manager ended: $(cat "$work/wm.log")"
+    window_manager_ready
 }
+start_window_manager() {
+    openbox >"$work/wm.log" 2>&1 &
+    wm=$!
+    wait_for 120 "the window manager starting" window_manager_up
+}
+
+# The accessibility bus, inside the test's own session bus, and accessibility
+# on in the programs started after it.
+bus_has_name() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+start_accessibility_bus() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+    bus=$!
+    wait_for 60 "the accessibility bus starting" bus_has_name org.a11y.Bus
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# Waits for the main window, activates it, and waits until the program has
+# finished starting (its processor idle).
+find_main_window() {
+    wait_for "${1:-60}" "a window titled Quenvara appearing" window_shown
+    main=$(windows | head -n 1)
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+    app_pid=$(xdotool getwindowpid "$main" 2>/dev/null) || app_pid=$app
+    wait_for_idle 60 "$app_pid" "starting"
+}
+
+# Where a control is in the main window, "x y width height", as the
+# accessibility bus reports it; with "row N", the start of the Nth row that a
+# text control shows (atspi_locate.py).
+#   locate <role> <words of its name> [row N]
+locate() {
+    /usr/bin/python3 "$e2e_folder/atspi_locate.py" 60 "$@" || fail "cannot find $2 $3 $4"
+}
+# Clicks the middle of a control, or of a place in a text control (locate).
+#   click_on <role> <words of its name> [row N]
+click_on() {
+    local x y width height
+    read -r x y width height <<<"$(locate "$@")"
+    xdotool mousemove --window "$main" --sync $((x + width / 2)) $((y + height / 2)) click 1
+}
+# The inside of a text area as a region of the main window, WIDTHxHEIGHT+X+Y:
+# without its frame and without the scroll bar along its right side.
+#   text_region <words of its name>
+text_region() {
+    local x y width height
+    read -r x y width height <<<"$(locate TEXT "$1")"
+    echo "$((width - 26))x$((height - 8))+$((x + 4))+$((y + 4))"
+}
+
 # Waits for a message box, closes it with Enter, and waits until it is gone.
+#   close_box <seconds> <what brought it> <name for its screenshot>
 close_box() {
-    wait_for "$1" box_open || fail "no message box after $2"
+    wait_for "$1" "a message box after $2" box_open
     local box
     box=$(windows | grep -vx "$main" | head -n 1)
     [ -n "${shots:-}" ] && import -window "$box" "$shots/box-$3.png"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
-    wait_for 10 box_closed || fail "the box after $2 did not close"
+    wait_for 30 "the box after $2 closing" box_closed
 }
 # The share of pixels that are not the background, in a region of the window.
 ink_in() {
@@ -52,46 +112,46 @@ ink_in() {
     convert "$work/window.png" -crop "$1" +repage -colorspace Gray -threshold 60% \
         -negate -format '%[fx:mean]' info:
 }
+# Whether a share of ink is above a bound.
+ink_above() { awk -v ink="$1" -v bound="$2" 'BEGIN { exit !(ink > bound) }'; }
 
-# A small window manager, for focus and for closing the window with Alt+F4.
-start_window_manager() {
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 0.5
-}
-
-# Waits for the main window and activates it.
-find_main_window() {
-    wait_for "${1:-30}" window_shown || fail "no window titled Quenvara appeared"
-    main=$(windows | head -n 1)
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-    sleep 0.5
+# Whether the listing area ($listing_region) shows sets; fails at once on a
+# message box.
+sets_listed() {
+    box_closed || fail "clicking a summary line gave a message box"
+    local ink
+    ink=$(ink_in "$listing_region")
+    why="ink $ink"
+    ink_above "$ink" 0.01
 }
 
 # Question 1, Question 2, then a click on the [1,8] summary line, which must
 # list that partition's sets in the right-hand area without a message box.
 answer_both_questions_and_list() {
-    # "Answer Question  1" sits at (301, 96), 148 wide, in logical pixels.
-    click_at 370 106
-    close_box 30 "Answer Question  1" question1
-    # "Answer Question 2" at (303, 159).
-    click_at 370 170
-    close_box 120 "Answer Question 2" question2
-    # The second row of the summary starts the [1,8] line ([9] is short and
-    # never wraps).
-    click_at 500 40
-    sleep 1
-    box_closed || fail "clicking a summary line gave a message box"
+    click_on PUSH_BUTTON "Question 1"
+    close_box 60 "Answer Question  1" question1
+    click_on PUSH_BUTTON "Question 2"
+    close_box 240 "Answer Question 2" question2
+
     local ink
-    ink=$(ink_in "140x380+668+16")
-    awk -v ink="$ink" 'BEGIN { exit !(ink > 0.01) }' || fail "no sets listed (ink $ink)"
+    listing_region=$(text_region "Prime sets")
+    ink=$(ink_in "$listing_region")
+    ink_above "$ink" 0.01 && fail "the listing area shows ink before a line is clicked ($ink)"
+    # The summary's second row starts the [1,8] line ([9] is short and never
+    # wraps).
+    click_on TEXT "Summary" row 2
+    wait_for 60 "sets listed after a click on the [1,8] line" sets_listed
+    # Done with the click, and still no box.
+    wait_for_idle 60 "$app_pid" "listing"
+    box_closed || fail "clicking a summary line gave a message box"
 }
 
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
 # Closes the window as a user does and waits for the process $1 to end by
 # itself; fails unless it exits with status 0 (its output is in $2).
 close_and_expect_clean_exit() {
     xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
-    wait_for 30 bash -c "! kill -0 $1 2>/dev/null" || fail "the program did not end after its window closed"
+    wait_for 60 "the program ending after its window closed" process_ended "$1"
     local status=0
     wait "$1" || status=$?
     if [ "$status" -ne 0 ]; then

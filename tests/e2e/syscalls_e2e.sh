@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of what the real program does to the system around it: runs
-# it under Xvfb through both questions, a listing and a click on the credit
-# strip while strace records its system calls, and fails if it wrote any file
+# it under Xvfb, with a session bus and the accessibility bus as on a desktop,
+# through both questions, a listing and a click on the credit strip while
+# strace records its system calls, and fails if it wrote any file
 # outside the system libraries' own caches and runtime folders, or started any
 # program other than the browser opener.
 #   syscalls_e2e.sh <path to quenvara>
@@ -13,10 +14,14 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+accessible=1
 source "$here/session.sh"
 # An X server of its own, on a display number it picks.
 start_xvfb 1280x800
 start_window_manager
+# The test finds the controls over the accessibility bus, inside a session bus
+# of its own, as on a desktop.
+start_accessibility_bus
 
 # Folders of the program's own, so that whatever it writes lands in a known
 # place: a home, the XDG folders inside it, an empty working folder.
@@ -31,11 +36,6 @@ opener=$work/bin/xdg-open
 printf '#!/bin/sh\nexit 0\n' >"$opener"
 chmod +x "$opener"
 export PATH="$work/bin:$PATH" BROWSER=$opener
-
-# A desktop session always has a session bus. Without an address libdbus
-# would try to start one itself (dbus-launch, where installed); pointing it at
-# a socket that does not exist keeps the bus out of the picture.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 
 # LeakSanitizer stops the process with ptrace to look for leaks at exit,
 # which cannot work under strace; window_e2e checks the leaks.
@@ -52,10 +52,9 @@ find_main_window 60
 answer_both_questions_and_list
 
 # The credit strip runs along the bottom of the window.
-height=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-click_at 400 $((height - 8))
+click_on LINK "prime numbers"
 opened() { grep -qs "^execve(\"$opener\", \[\"$opener\", \"https://" "$work"/trace/pid.*; }
-wait_for 20 opened || fail "clicking the credit strip did not start the browser opener"
+wait_for 60 "the browser opener started by a click on the credit strip" opened
 
 close_and_expect_clean_exit "$app" "$work/out.log"
 

@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # End-to-end test of the real program: starts it under Xvfb with a small window
-# manager, presses the buttons with xdotool as a user would, reads the boxes
-# that come up, lists a partition's sets, closes the window and checks that the
-# program exited cleanly.
+# manager, presses the buttons with xdotool as a user would (finding them over
+# the accessibility bus), reads the boxes that come up, lists a partition's
+# sets, closes the window and checks that the program exited cleanly.
 #   window_e2e.sh <path to quenvara> [screenshot folder]
 set -euo pipefail
 program=$(realpath "$1")
 shots=${2:-}
 [ -z "$shots" ] || mkdir -p "$shots"
 here=$(cd "$(dirname "$0")" && pwd)
+accessible=1
 source "$here/session.sh"
 # An X server of its own, on a display number it picks.
 start_xvfb 1280x800
 
 start_window_manager
+start_accessibility_bus
 "$program" >"$work/out.log" 2>&1 &
 app=$!
 
-find_main_window 30
+find_main_window 60
 [ -n "$shots" ] && import -window "$main" "$shots/window.png"
 answer_both_questions_and_list
 [ -n "$shots" ] && import -window "$main" "$shots/window-after.png"

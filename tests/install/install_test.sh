@@ -32,7 +32,7 @@ desktop_key() {
 # The pixel size of a PNG file, "WxH", read from its header.
 png_size() {
     local bytes
-    bytes=($(od -An -tu1 -j16 -N8 "$1"))
+    read -ra bytes <<<"$(od -An -tu1 -j16 -N8 "$1")"
     echo "$(( (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3] ))x$(( (bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7] ))"
 }
 
@@ -40,11 +40,11 @@ png_size() {
 # linker gives it or by the path it links to, with or without the /usr prefix
 # (on a merged /usr, dpkg may know either).
 package_of() {
-    local path candidates owner
+    local path form candidates owner
     candidates=("$1" "$(realpath "$1")")
     for path in "${candidates[@]}"; do
-        for path in "$path" "/usr${path#/usr}" "${path#/usr}"; do
-            owner=$(dpkg-query -S "$path" 2>/dev/null | sed -n '1s/[:,].*//p') || true
+        for form in "$path" "/usr${path#/usr}" "${path#/usr}"; do
+            owner=$(dpkg-query -S "$form" 2>/dev/null | sed -n '1s/[:,].*//p') || true
             [ -z "$owner" ] || { echo "$owner"; return 0; }
         done
     done
@@ -54,14 +54,14 @@ package_of() {
 # The program's files, which every install must hold, relative to the prefix.
 icon_sizes=(16 32 48 64 128 256)
 expected=(bin/quenvara
-          share/applications/$app_id.desktop
+          "share/applications/$app_id.desktop"
           share/doc/quenvara/changelog.gz
           share/doc/quenvara/copyright
           share/man/man1/quenvara.1.gz
-          share/metainfo/$app_id.metainfo.xml
-          share/icons/hicolor/scalable/apps/$app_id.svg)
+          "share/metainfo/$app_id.metainfo.xml"
+          "share/icons/hicolor/scalable/apps/$app_id.svg")
 for size in "${icon_sizes[@]}"; do
-    expected+=(share/icons/hicolor/${size}x${size}/apps/$app_id.png)
+    expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 expected_sorted=$(printf '%s\n' "${expected[@]}" | sort)
 # The engines' development files: headers, static libraries, the CMake
@@ -154,7 +154,7 @@ metainfo)
     if [ "$status" -ne 0 ]; then
         appstream=$(appstreamcli --version | sed -n 's/^AppStream version: *\([0-9]*\)\..*/\1/p')
         others=$(grep -E '^[EWI]: ' <<<"$report" | grep -vE '^I: [^ ]+: unknown-tag developer$' || true)
-        [ "${appstream:-0}" -lt 1 ] && [ -z "$others" ] || fail "appstreamcli validate failed"
+        { [ "${appstream:-0}" -lt 1 ] && [ -z "$others" ]; } || fail "appstreamcli validate failed"
     fi
     # <developer id="..."><name>...</name></developer>, whatever the validator knows.
     tr -d '\n' <"$metainfo" | grep -qE '<developer id="[a-z0-9]+(\.[a-z0-9]+)+"> *<name>[^<]+</name> *</developer>' ||
@@ -242,7 +242,7 @@ package)
     program=$work/root/usr/bin/quenvara
     sonames=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
     for lib in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6; do
-        grep -qxF "$lib" <<<"$sonames" || fail "the program does not link $lib: $(echo $sonames)"
+        grep -qxF "$lib" <<<"$sonames" || fail "the program does not link $lib: ${sonames//$'\n'/ }"
     done
     owners=
     for lib in $sonames; do

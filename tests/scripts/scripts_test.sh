@@ -22,7 +22,7 @@ display)
     python3 -c 'import socket, sys, time
 s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(); time.sleep(600)' "$sockets/X3" &
     listener=$!
-    for _ in $(seq 50); do [ -S "$sockets/X3" ] && break; sleep 0.1; done
+    wait_for 60 "the stand-in X socket listening" test -S "$sockets/X3"
     touch "$sockets/X4"    # a plain file, not a socket
 
     # environment (words for env; "-" for none) | the problem ("" when usable)
@@ -47,7 +47,7 @@ s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(); time.sleep(6
     for row in "${cases[@]}"; do
         environment=${row%%|*} expected=${row#*|}
         [ "$environment" != - ] || environment=
-        # shellcheck disable=SC2086 # the environment is words on purpose
+        # shellcheck disable=SC2086,SC2016 # the environment is words on purpose; the inner bash expands $1 and $2
         got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment \
               bash -c 'source "$1"; display_problem "$2"' - "$quenvara_root/tools/common.sh" "$sockets")
         if [ "$got" != "$expected" ]; then
@@ -56,9 +56,12 @@ s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(); time.sleep(6
         fi
     done
     [ "$failures" -eq 0 ] || fail "$failures of ${#cases[@]} environments"
-    sentence=$(no_display_sentence "DISPLAY is not set" build/release/app/quenvara)
-    [ "$sentence" = "Quenvara needs a display, but DISPLAY is not set; start it from a desktop session, or without one under Xvfb: xvfb-run -a build/release/app/quenvara" ] ||
-        fail "the sentence is: $sentence"
+    # The program named by its absolute path, whichever way it is given.
+    for program in build/release/app/quenvara "$work/build/release/app/quenvara"; do
+        sentence=$(cd "$work" && no_display_sentence "DISPLAY is not set" "$program")
+        [ "$sentence" = "Quenvara needs a display, but DISPLAY is not set; start it from a desktop session, or without one under Xvfb: xvfb-run -a $work/build/release/app/quenvara" ] ||
+            fail "the sentence is: $sentence"
+    done
     ;;
 xvfb)
     # A script that prints, from its run under Xvfb, its arguments, whether
@@ -98,7 +101,7 @@ run)
     printf '#!/bin/sh\necho "cmake $*" >>"%s"\n' "$log" >"$work/bin/cmake"
     printf '#!/bin/sh\necho "started: $*"\n' >"$tree/build/release/app/quenvara"
     chmod +x "$work/bin/cmake" "$tree/build/release/app/quenvara"
-    sentence="start it from a desktop session, or without one under Xvfb: xvfb-run -a build/release/app/quenvara"
+    sentence="start it from a desktop session, or without one under Xvfb: xvfb-run -a $tree/build/release/app/quenvara"
     build="cmake --preset release
 cmake --build --preset release"
 
@@ -118,10 +121,17 @@ $build|"
         [ "$environment" != - ] || environment=
         : >"$log"
         got_status=0
+        # ./run started from another folder, where the command it suggests
+        # must work too.
         # shellcheck disable=SC2086 # the environment is words on purpose
-        got_out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$work/bin:$PATH" $environment \
-                  "$tree/run" one two 2>>"$log") || got_status=$?
+        got_out=$(cd "$work/bin" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$work/bin:$PATH" \
+                  $environment "$tree/run" one two 2>>"$log") || got_status=$?
         got_log=$(cat "$log")
+        suggested=$(sed -n 's/.*xvfb-run -a //p' "$log")
+        if [ -n "$suggested" ] && ! (cd "$work/bin" && [ -x "$suggested" ]); then
+            echo "with '${environment:-nothing set}': the suggested program $suggested is not there from another folder" >&2
+            failures=$((failures + 1))
+        fi
         if [ "$got_status" != "$status" ] || [ "$got_log" != "$expected_log" ] || [ "$got_out" != "$expected_out" ]; then
             printf "with '%s': status %s (expected %s)\nlog:\n%s\nexpected:\n%s\noutput: '%s' (expected '%s')\n" \
                 "${environment:-nothing set}" "$got_status" "$status" "$got_log" "$expected_log" "$got_out" "$expected_out" >&2
