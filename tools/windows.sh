@@ -98,7 +98,7 @@ keep_qt_notices() {
     mkdir -p "$notices"
     cp -r "$2/LICENSES" "$notices/"
     cp "$2/debian/copyright" "$notices/copyright"
-    (cd "$1" && ls ./*.dsc ./*.tar.* | sed 's|^\./||') >"$notices/files"
+    (cd "$1" && printf '%s\n' *.dsc *.tar.*) >"$notices/files"
     dpkg-parsechangelog -l "$2/debian/changelog" -S Version >"$notices/version"
 }
 
@@ -229,6 +229,7 @@ write_file_lists() {
                 echo "File \"$stage/${folder:+$folder/}$path\""
             done < <(find "$stage/$folder" -maxdepth 1 -type f -printf '%f\n' | sort)
         done < <(cd "$stage" && find . -type d | sed 's|^\./||; s|^\.$||' | sort)
+        # shellcheck disable=SC2016 # $INSTDIR is NSIS's variable, expanded by the installer
         echo 'SetOutPath "$INSTDIR"'
     } >"$lists/install-files.nsh"
     {
