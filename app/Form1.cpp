@@ -9,6 +9,7 @@
 #include "Messages.hpp"
 #include "Primes.hpp"
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -22,12 +23,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -226,14 +227,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     DescribeControls();
 }
 
-TForm1::~TForm1() = default;
-
 void TForm1::BuildControls() {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quenvara"));
     setFont(DesignFont(SansFamilies, 14));
     setAutoFillBackground(true);
-    move(DesignPlace);
     resize(DesignClient);
 
     auto* layout = new QVBoxLayout(this);
@@ -344,39 +342,180 @@ void TForm1::ApplyColours() {
     StaticText1->setPalette(link);
 }
 
-QMargins TForm1::FrameMargins() const {
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    if (!isVisible() || frame == client) return DesignFrame;
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
+namespace {
+
+// What the platform reports as a frame is used only within these bounds; a
+// window manager's frame is a few dozen pixels at most, and outside the
+// bounds (or in arithmetic on such values) lies overflow, not a frame.
+constexpr qint64 LargestFrame = 1000;
+
+bool Between(qint64 value, qint64 low, qint64 high) {
+    return value >= low && value <= high;
 }
 
-void TForm1::FitIntoScreen(const QMargins& Frame) {
+// Value kept inside [Low, High]; where the range is empty (an area smaller
+// than the rectangle), Low.
+qint64 Bounded(qint64 low, qint64 value, qint64 high) {
+    return high < low ? low : qBound(low, value, high);
+}
+
+} // namespace
+
+// Tells the window when the X server reports what a window manager does once
+// it has framed and mapped a window (setting its frame extents, configuring
+// it): Qt learns the frame from these without telling the widget where the
+// client itself does not move. Only the kind of each event is read;
+// the window checks its frame itself.
+class TFrameWatch : public QAbstractNativeEventFilter {
+  public:
+    // Whether the window manager has mapped a window since the watch began.
+    bool Mapped = false;
+    explicit TFrameWatch(std::function<void()> Changed) : Notify(std::move(Changed)) {}
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+        if (Type != "xcb_generic_event_t" || Message == nullptr) return false;
+        // The first byte of every X event is its kind, the top bit marking a
+        // sent one: MapNotify 19, ReparentNotify 21, ConfigureNotify 22,
+        // PropertyNotify 28.
+        // A window manager maps the frame once it has built it; before that
+        // the frame may still be growing its decorations.
+        const unsigned kind = *static_cast<const unsigned char*>(Message) & 0x7fU;
+        Mapped = Mapped || kind == 19;
+        if (Mapped && (kind == 19 || kind == 22 || kind == 28)) Notify();
+        return false;
+    }
+
+  private:
+    std::function<void()> Notify;
+};
+
+QMargins TForm1::FrameMargins() const {
+    if (!FrameKnown()) return DesignFrame;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const qint64 left = qint64(client.left()) - frame.left();
+    const qint64 top = qint64(client.top()) - frame.top();
+    const qint64 right = qint64(frame.right()) - client.right();
+    const qint64 bottom = qint64(frame.bottom()) - client.bottom();
+    for (const qint64 side : {left, top, right, bottom})
+        if (!Between(side, 0, LargestFrame)) return DesignFrame;
+    return {int(left), int(top), int(right), int(bottom)};
+}
+
+bool TForm1::FrameKnown() const {
+    return isVisible() && frameGeometry() != geometry();
+}
+
+bool TForm1::CanPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void TForm1::FitIntoScreen(const QMargins& Frame, bool FromDesign) {
     const QScreen* where = screen();
     if (where == nullptr) return;
     const QRect area = where->availableGeometry();
-    // The first placement starts from the design, a later one from where the
-    // window stands; pos() of a window is its frame's corner.
-    QRect frame = Placed ? QRect(pos(), size().grownBy(Frame))
-                         : QRect(DesignPlace, DesignClient.grownBy(Frame));
+    // Placement starts from the design, or from where the window stands;
+    // pos() of a window is its frame's corner. All in 64 bits, whatever the
+    // platform reports.
+    const QSize designed = DesignClient.grownBy(Frame);
+    const bool standing = !FromDesign;
+    qint64 left = standing ? pos().x() : DesignPlace.x();
+    qint64 top = standing ? pos().y() : DesignPlace.y();
+    qint64 wide = standing ? qint64(width()) + Frame.left() + Frame.right() : designed.width();
+    qint64 high = standing ? qint64(height()) + Frame.top() + Frame.bottom() : designed.height();
     Placed = true;
-    if (!area.contains(frame)) {
-        const QSize designed = DesignClient.grownBy(Frame);
+    const bool inside = left >= area.left() && top >= area.top() &&
+                        left + wide <= qint64(area.left()) + area.width() &&
+                        top + high <= qint64(area.top()) + area.height();
+    if (!inside) {
         if (designed.width() <= area.width() && designed.height() <= area.height()) {
-            frame.setSize(designed);
-            frame.moveLeft(qBound(area.left(), frame.left(), area.right() - frame.width() + 1));
-            frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - frame.height() + 1));
+            wide = designed.width();
+            high = designed.height();
+            left = Bounded(area.left(), left, qint64(area.left()) + area.width() - wide);
+            top = Bounded(area.top(), top, qint64(area.top()) + area.height() - high);
         } else {
-            frame = area;
+            left = area.left();
+            top = area.top();
+            wide = area.width();
+            high = area.height();
             // At a fractional scale the frame's logical size is rounded; a
             // pixel less keeps its device pixels inside the screen.
             const qreal ratio = devicePixelRatioF();
-            if (ratio != std::floor(ratio)) frame.adjust(0, 0, -1, -1);
+            if (ratio != std::floor(ratio)) {
+                --wide;
+                --high;
+            }
         }
     }
-    resize(frame.marginsRemoved(Frame).size());
-    move(frame.topLeft());
+    PlacedSize = QSize(int(qMax<qint64>(1, wide - Frame.left() - Frame.right())),
+                       int(qMax<qint64>(1, high - Frame.top() - Frame.bottom())));
+    resize(PlacedSize);
+    move(int(left), int(top));
+}
+
+void TForm1::PlaceOnShow() {
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        Placed = Settled = true;
+        return;
+    }
+    if (CanPlaceWindows()) {
+        FitIntoScreen(DesignFrame, true);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            FrameWatch = std::make_unique<TFrameWatch>([this] {
+                if (FrameCheckPending) return;
+                FrameCheckPending = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        FrameCheckPending = false;
+                        FollowPlacement(QEvent::None);
+                    },
+                    Qt::QueuedConnection);
+            });
+            QCoreApplication::instance()->installNativeEventFilter(FrameWatch.get());
+        }
+        return;
+    }
+    // The compositor places the window, and the available geometry is the
+    // whole output, its panels included: where the designed size does not
+    // fit there, the compositor is asked for all the room it gives.
+    Placed = Settled = true;
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    const QSize designed = DesignClient.grownBy(DesignFrame);
+    const QRect area = where->availableGeometry();
+    if (designed.width() > area.width() || designed.height() > area.height())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// The frame watch, if still installed, takes itself off the application.
+TForm1::~TForm1() = default;
+
+void TForm1::Settle() {
+    Settled = true;
+    // Removed later: the filter may be the one calling.
+    if (FrameWatch != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(FrameWatch.get());
+        QMetaObject::invokeMethod(
+            this, [this] { FrameWatch.reset(); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::FollowPlacement(QEvent::Type Why) {
+    if (!Placed || Settled) return;
+    // Under X11 the frame counts once the window manager has mapped it; a
+    // size it gave before that is a constraint, the placement's business.
+    const bool framed = FrameKnown() && (FrameWatch == nullptr || FrameWatch->Mapped);
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 ||
+        (framed && Why == QEvent::Resize && size() != PlacedSize)) {
+        Settle();
+        return;
+    }
+    if (!framed) return;
+    Settle();
+    // Nobody but the program has placed the window yet (the user needs the
+    // frame to move it), so it goes to its designed place in the real frame.
+    const QMargins frame = FrameMargins();
+    if (frame != DesignFrame || pos() != DesignPlace) FitIntoScreen(frame, true);
 }
 
 void TForm1::DescribeControls() {
@@ -414,15 +553,15 @@ bool TForm1::event(QEvent* Event) {
         ApplyColours();
         break;
     case QEvent::Show:
-        if (!Placed) {
-            FitIntoScreen(DesignFrame);
-            // The window manager's frame is known once the window is mapped
-            // (soon, or later on a busy desktop); where it differs from the
-            // designed one the window may stand out of the area, so it is
-            // placed again with the real frame.
-            for (const int ms : {300, 1500})
-                QTimer::singleShot(ms, this, [this] { FitIntoScreen(FrameMargins()); });
-        }
+        if (!Placed) PlaceOnShow();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        // The window manager's frame becomes known once it has framed the
+        // mapped window, soon or late on a busy desktop; the move or resize
+        // that framing causes places the window again with the real frame.
+        FollowPlacement(Event->type());
         break;
     default:
         break;

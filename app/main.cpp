@@ -8,15 +8,30 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-// The application object; without a display, one sentence and exit status 1.
+// The application object; without a display, or on a screen Qt cannot draw
+// on, one sentence and none (exit status 1). Scale factors Qt cannot draw
+// with are dropped before Qt reads them.
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
-    const TDisplayCheck check(QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara"));
-    return std::make_unique<QApplication>(argc, argv);
+    DropUnusableScaleFactors();
+    std::unique_ptr<QApplication> application;
+    {
+        const TDisplayCheck check(QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara"),
+                                  PlatformArgument(argc, argv));
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr && screen->depth() < LeastScreenDepth) {
+        std::fprintf(stderr, "%s\n", qPrintable(ShallowScreenSentence(screen->depth())));
+        return nullptr;
+    }
+    return application;
 }
 
 } // namespace
@@ -29,6 +44,11 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv);
+        if (application == nullptr) {
+            StopPartitions();
+            StopPrimes();
+            return 1;
+        }
         // The desktop matches the window to its launcher and icon by this id.
         QGuiApplication::setDesktopFileName(QStringLiteral("net.quenvara.Quenvara"));
         QIcon icon;
