@@ -15,7 +15,8 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
                clang llvm "libclang-rt-dev|libclang-rt-@clang@-dev" strace lintian mandoc xclip
-               clang-format clang-tidy)
+               clang-format clang-tidy
+               weston qt6-wayland)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
