@@ -26,9 +26,9 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -103,7 +103,6 @@ const char* const Question1Message =
     "There are %d primes containing exactly one occurrence of the digits 1 through 9.\r"
     "No matter how they are arranged, the sum of digits 1 though 9 is 45, a multiple of 3.\r"
     "Any number whose digits sum to a multiple of 3 is divisible by 3. i.e. is not prime";
-const char* const SummaryLine = "[%s] has %d prime sets";
 const char* const Question2Message =
     "%.0n unique prime sets found in %.1f seconds\r%d duplicate prime sets found";
 const char* const CountMismatchMessage = "Program error! Detail count(%.0n) <> Total count (%.0n)";
@@ -205,6 +204,11 @@ QAccessibleInterface* MakeFormAccessible(const QString& className, QObject* obje
 void Describe(QWidget* control, const char* name, const char* description) {
     control->setAccessibleName(QString::fromUtf8(name));
     control->setAccessibleDescription(QString::fromUtf8(description));
+}
+
+// The program's engines, made at start-up.
+TPuzzleEngines Engines() {
+    return {*Partitioner, *Selector, *PrimeTable};
 }
 
 void AppendLine(QPlainTextEdit* memo, const std::string& line) {
@@ -591,41 +595,25 @@ bool TForm1::RecordPartition() {
 
 void TForm1::Part2BtnClick() {
     Memo2->clear();
-    std::int32_t unique = 0;
-    std::int32_t total = 0;
-    double seconds = 0;
-    TPrimeSetTally tally;
+    TPrimeSetRun run;
     {
         TBusyCursor busy;
-        const std::int64_t p = Partitioner->CountPartitions(9, 0);
-        PartitionTable.resize(static_cast<std::size_t>(p) + 1);
-        Partitioner->Generate(9, 0, [this] { return RecordPartition(); });
-
-        SetKeys.clear();
-        // A monotonic clock, so that a change of the wall clock during the run
-        // cannot show a negative or wrong time.
-        const auto start = std::chrono::steady_clock::now();
-        tally = CountPrimeSets(*Selector, *PrimeTable, PartitionTable, SetKeys);
-        unique = tally.Unique;
-
-        for (std::size_t j = 1; j < PartitionTable.size(); ++j) {
-            const TPartitionEntry& entry = PartitionTable[j];
-            Memo2->appendPlainText(
-                FormatText(QString::fromUtf8(SummaryLine),
-                           {QString::fromStdString(JoinParts(entry)), entry[0]}));
-            total += entry[0];
-        }
+        run = FindPrimeSets(Engines());
+        PartitionTable = std::move(run.Table);
+        SetKeys = std::move(run.Keys);
+        for (const std::string& line : run.Summary)
+            AppendLine(Memo2, line);
         // The summary is read from its first line.
         Memo2->moveCursor(QTextCursor::Start);
         Memo2->verticalScrollBar()->setValue(Memo2->verticalScrollBar()->minimum());
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (unique == total)
+    const TPrimeSetTally& tally = run.Tally;
+    if (tally.Unique == tally.Total)
         ShowMessage(this, FormatText(QString::fromUtf8(Question2Message),
-                                     {double(unique), seconds, tally.Duplicates}));
+                                     {double(tally.Unique), tally.Seconds, tally.Duplicates}));
     else
         ShowMessage(this, FormatText(QString::fromUtf8(CountMismatchMessage),
-                                     {double(total), double(unique)}));
+                                     {double(tally.Total), double(tally.Unique)}));
 }
 
 std::int32_t TForm1::LineOfCaret(const QPlainTextEdit* Memo) {
@@ -660,19 +648,17 @@ void TForm1::Memo2Click() {
 }
 
 void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32_t& MaxSets) {
-    std::vector<std::string> lines;
+    std::vector<std::string> listed;
     for (QTextBlock block = Lines->document()->begin(); block.isValid(); block = block.next())
-        lines.push_back(block.text().toStdString());
+        listed.push_back(block.text().toStdString());
     // An empty area is one empty block, not a line.
-    if (lines.size() == 1 && lines.front().empty()) lines.clear();
-    const std::size_t before = lines.size();
+    if (listed.size() == 1 && listed.front().empty()) listed.clear();
+    const std::size_t before = listed.size();
 
     if (Index >= 1 && static_cast<std::size_t>(Index) < PartitionTable.size())
-        ListPrimeSetKeys(*Selector, *PrimeTable, PartitionTable[static_cast<std::size_t>(Index)],
-                         lines, MaxSets);
-    else
-        MaxSets = static_cast<std::int32_t>(lines.size());
-
-    for (std::size_t i = before; i < lines.size(); ++i)
-        AppendLine(Lines, lines[i]);
+        listed = ListPrimeSetKeys(Engines(), PartitionTable[static_cast<std::size_t>(Index)],
+                                  MaxSets, std::move(listed));
+    for (std::size_t i = before; i < listed.size(); ++i)
+        AppendLine(Lines, listed[i]);
+    MaxSets = static_cast<std::int32_t>(listed.size());
 }

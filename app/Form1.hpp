@@ -48,7 +48,8 @@ class TForm1 : public QWidget {
     // The standard Quit keys (Ctrl+Q): closes the window.
     QAction* QuitAction = nullptr;
 
-    // Filled by Question 2 and read by the listing; empty until Question 2 runs.
+    // Filled by Question 2 (FindPrimeSets' table) and read by the listing;
+    // empty until Question 2 runs.
     TPartitionTable PartitionTable;
     // The set keys met in the current Question 2 run; a fresh list at every
     // activation of the window.
@@ -64,7 +65,9 @@ class TForm1 : public QWidget {
     void Part2BtnClick();    // Question 2
     void Memo2Click();       // a summary line clicked: lists that partition's sets
 
-    // Handed to the partition engine while Question 2 fills the table.
+    // The form's partition event: stores the partition Partitioner is
+    // reporting into PartitionTable (RecordPartitionInto) and answers true.
+    // Question 2's run records its table the same way (FindPrimeSets).
     bool RecordPartition();
     // Appends to Lines the distinct prime sets of entry Index, stopping once it
     // holds MaxSets lines; MaxSets then holds the number of lines.

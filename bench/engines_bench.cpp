@@ -258,12 +258,11 @@ BENCHMARK(BM_Question2RoadReference)
 // through all the orderings. Registered in main, once the counts are known.
 
 void BM_Listing(benchmark::State& State, TPartitionEntry Entry, std::int32_t Sets) {
-    std::vector<std::string> lines;
+    const TPuzzleEngines engines{*Partitioner, *Selector, *PrimeTable};
     for (auto _ : State) {
-        lines.clear();
-        std::int32_t max = MaxListedSets;
-        ListPrimeSetKeys(*Selector, *PrimeTable, Entry, lines, max);
-        if (max != Sets) Abort("a listing that does not hold all its partition's sets");
+        const std::vector<std::string> lines = ListPrimeSetKeys(engines, Entry);
+        if (static_cast<std::int32_t>(lines.size()) != Sets)
+            Abort("a listing that does not hold all its partition's sets");
     }
     State.SetLabel(std::to_string(Sets) + " sets");
 }

@@ -15,10 +15,12 @@ class PrimeSetsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         support::StartEngines();
+        engines = new TPuzzleEngines{*Partitioner, *Selector, *PrimeTable};
         answer = new reference::Answer(reference::Solve());
     }
     static void TearDownTestSuite() {
         delete answer;
+        delete engines;
         support::StopEngines();
     }
 
@@ -40,9 +42,11 @@ class PrimeSetsTest : public ::testing::Test {
     }
 
     static reference::Answer* answer;
+    static TPuzzleEngines* engines;
 };
 
 reference::Answer* PrimeSetsTest::answer = nullptr;
+TPuzzleEngines* PrimeSetsTest::engines = nullptr;
 
 TEST_F(PrimeSetsTest, NoOrderingOfTheNineDigitsIsPrime) {
     EXPECT_EQ(CountNineDigitPrimes(*Selector, *PrimeTable), 0);
@@ -108,15 +112,52 @@ TEST_F(PrimeSetsTest, CountsAgreeWithASearchOverSubsetsOfTheDigits) {
     EXPECT_EQ(keys.count("5,23,47,61,89"), 1u);
 }
 
+// The whole of Question 2 in one call: the table, the keys, the tally and the
+// summary, each against the independent search; a second run answers the same.
+TEST_F(PrimeSetsTest, FindPrimeSetsAnswersAsTheSearchOverSubsetsDoes) {
+    const TPrimeSetRun run = FindPrimeSets(*engines);
+    const TPartitionTable recorded = FilledTable();
+    ASSERT_EQ(run.Table.size(), recorded.size());
+    ASSERT_EQ(run.Summary.size(), 30u);
+    std::int64_t total = 0;
+    for (std::size_t j = 1; j < run.Table.size(); ++j) {
+        const TPartitionEntry& entry = run.Table[j];
+        EXPECT_EQ(TPartitionEntry(entry.begin() + 1, entry.end()),
+                  TPartitionEntry(recorded[j].begin() + 1, recorded[j].end()))
+            << "entry " << j;
+        const reference::Shape shape(entry.begin() + 1, entry.end());
+        const auto found = answer->SetsPerShape.find(shape);
+        const std::int64_t expected = found == answer->SetsPerShape.end() ? 0 : found->second;
+        EXPECT_EQ(entry[0], expected) << JoinParts(entry);
+        std::string parts;
+        for (const int size : shape)
+            parts += (parts.empty() ? "" : ",") + std::to_string(size);
+        EXPECT_EQ(run.Summary[j - 1],
+                  "[" + parts + "] has " + std::to_string(expected) + " prime sets");
+        total += expected;
+    }
+    EXPECT_EQ(run.Summary.front(), "[9] has 0 prime sets");
+    EXPECT_EQ(run.Summary.back(), "[1,1,1,1,1,1,1,1,1] has 0 prime sets");
+    EXPECT_EQ(run.Tally.Unique, answer->Unique);
+    EXPECT_EQ(run.Tally.Total, total);
+    EXPECT_EQ(run.Tally.Duplicates, answer->Duplicates);
+    EXPECT_GE(run.Tally.Seconds, 0.0);
+    EXPECT_EQ(static_cast<std::int64_t>(run.Keys.size()), answer->Unique);
+    EXPECT_EQ(run.Keys.count("5,23,47,61,89"), 1u);
+
+    const TPrimeSetRun again = FindPrimeSets(*engines);
+    EXPECT_EQ(again.Table, run.Table);
+    EXPECT_EQ(again.Summary, run.Summary);
+    EXPECT_EQ(again.Keys, run.Keys);
+    EXPECT_EQ(again.Tally.Duplicates, run.Tally.Duplicates);
+}
+
 TEST_F(PrimeSetsTest, ListingMatchesFirstMetOrderUpToTheLimit) {
     const TPartitionTable table = FilledTable();
     for (std::size_t j : {std::size_t{1}, std::size_t{26}, std::size_t{14}}) {
-        std::vector<std::string> lines;
-        std::int32_t max = MaxListedSets;
-        ListPrimeSetKeys(*Selector, *PrimeTable, table[j], lines, max);
+        const std::vector<std::string> lines = ListPrimeSetKeys(*engines, table[j]);
         const reference::Shape shape(table[j].begin() + 1, table[j].end());
         EXPECT_EQ(lines, reference::FirstSets(shape, MaxListedSets)) << JoinParts(table[j]);
-        EXPECT_EQ(max, static_cast<std::int32_t>(lines.size()));
     }
 }
 
@@ -124,16 +165,12 @@ TEST_F(PrimeSetsTest, ListingKeepsLinesAlreadyThereAndSkipsTheirKeys) {
     const TPartitionEntry example{0, 1, 2, 2, 2, 2};
     const reference::Shape shape{1, 2, 2, 2, 2};
     const std::vector<std::string> first = reference::FirstSets(shape, 3);
-    std::vector<std::string> lines{first[1]};
-    std::int32_t max = 3;
-    ListPrimeSetKeys(*Selector, *PrimeTable, example, lines, max);
+    const std::vector<std::string> lines = ListPrimeSetKeys(*engines, example, 3, {first[1]});
     EXPECT_EQ(lines, (std::vector<std::string>{first[1], first[0], first[2]}));
-    EXPECT_EQ(max, 3);
 }
 
 // A limit of zero or below, or lines already at the limit, add nothing and
-// leave the selector as it was (no ordering is walked); MaxSets then counts
-// the lines.
+// leave the selector as it was (no ordering is walked).
 TEST_F(PrimeSetsTest, ListingAtOrPastItsLimitAddsNothing) {
     const TPartitionEntry example{0, 1, 2, 2, 2, 2};
     struct Case {
@@ -151,11 +188,7 @@ TEST_F(PrimeSetsTest, ListingAtOrPastItsLimitAddsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Selector->Configure(2, 4, skLexCombinations);
-        std::vector<std::string> lines = c.Lines;
-        std::int32_t max = c.Max;
-        ListPrimeSetKeys(*Selector, *PrimeTable, example, lines, max);
-        EXPECT_EQ(lines, c.Lines);
-        EXPECT_EQ(max, static_cast<std::int32_t>(c.Lines.size()));
+        EXPECT_EQ(ListPrimeSetKeys(*engines, example, c.Max, c.Lines), c.Lines);
         EXPECT_EQ(Selector->Total, 6);
     }
 }

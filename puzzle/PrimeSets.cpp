@@ -1,11 +1,12 @@
 // The puzzles' road through the engines: Question 1's count, Question 2's
-// prime-set search and the listing of one partition's sets.
+// prime-set search and summary, and the listing of one partition's sets.
 #include "PrimeSets.hpp"
 
 #include "IntPartition.hpp"
 #include "Primes.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -34,6 +35,11 @@ std::string JoinParts(const TPartitionEntry& Entry) {
         text += std::to_string(Entry[j]);
     }
     return text;
+}
+
+std::string SummaryLine(const TPartitionEntry& Entry) {
+    return '[' + JoinParts(Entry) + "] has " + std::to_string(Entry.empty() ? 0 : Entry[0]) +
+           " prime sets";
 }
 
 bool EndsLikeAPrime(const TDigits& Digits) {
@@ -148,19 +154,42 @@ TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPart
     return tally;
 }
 
-void ListPrimeSetKeys(TComboSet& Selection, const TPrimes& Primes, const TPartitionEntry& Entry,
-                      std::vector<std::string>& Lines, std::int32_t& MaxSets) {
-    std::string key;
-    const auto limit = static_cast<std::size_t>(std::max<std::int32_t>(MaxSets, 0));
-    if (Lines.size() < limit) {
-        Selection.Configure(9, 9, skLexPermutations);
-        while (Selection.Advance()) {
-            if (!EndsLikeAPrime(Selection.Chosen)) continue;
-            if (!SplitIntoPrimes(Selection.Chosen, Entry, Primes, key)) continue;
-            // A listing never exceeds 100 lines, so a linear search is enough.
-            if (std::find(Lines.begin(), Lines.end(), key) == Lines.end()) Lines.push_back(key);
-            if (Lines.size() >= limit) break;
-        }
+TPrimeSetRun FindPrimeSets(const TPuzzleEngines& Engines) {
+    TPrimeSetRun run;
+    const std::int64_t p = Engines.Partitions.CountPartitions(9, 0);
+    run.Table.resize(static_cast<std::size_t>(p) + 1);
+    Engines.Partitions.Generate(9, 0, [&run, &Engines] {
+        RecordPartitionInto(run.Table, Engines.Partitions);
+        return true;
+    });
+
+    // A monotonic clock, so that a change of the wall clock during the run
+    // cannot show a negative or wrong time.
+    const auto start = std::chrono::steady_clock::now();
+    run.Tally = CountPrimeSets(Engines.Selection, Engines.Primes, run.Table, run.Keys);
+    for (std::size_t j = 1; j < run.Table.size(); ++j) {
+        run.Summary.push_back(SummaryLine(run.Table[j]));
+        run.Tally.Total += run.Table[j][0];
     }
-    MaxSets = static_cast<std::int32_t>(Lines.size());
+    run.Tally.Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+std::vector<std::string> ListPrimeSetKeys(const TPuzzleEngines& Engines,
+                                          const TPartitionEntry& Entry, std::int32_t MaxSets,
+                                          std::vector<std::string> Listed) {
+    const auto limit = static_cast<std::size_t>(std::max<std::int32_t>(MaxSets, 0));
+    if (Listed.size() >= limit) return Listed;
+    TComboSet& selection = Engines.Selection;
+    std::string key;
+    selection.Configure(9, 9, skLexPermutations);
+    while (selection.Advance()) {
+        if (!EndsLikeAPrime(selection.Chosen)) continue;
+        if (!SplitIntoPrimes(selection.Chosen, Entry, Engines.Primes, key)) continue;
+        // A listing never exceeds 100 lines, so a linear search is enough.
+        if (std::find(Listed.begin(), Listed.end(), key) == Listed.end()) Listed.push_back(key);
+        if (Listed.size() >= limit) break;
+    }
+    return Listed;
 }
