@@ -632,11 +632,11 @@ void TForm1::Memo2Click() {
     const qsizetype q = text.indexOf(u']', p + 1);
     const QString inner = q < 0 ? QString() : text.mid(p + 1, q - p - 1);
 
-    // Summary line 0 belongs to entry 1. The area is editable, so a line may
-    // have no entry at all (typed below the summary, or before any run).
-    const auto index = static_cast<std::size_t>(line) + 1;
-    if (index >= PartitionTable.size() ||
-        QString::fromStdString(JoinParts(PartitionTable[index])) != inner) {
+    // The line names its partition between its brackets; the area is
+    // editable, so the line's position says nothing (a Return typed above it,
+    // a line typed below the summary), and the entry is found by that text.
+    const std::size_t index = FindPartition(PartitionTable, inner.toStdString());
+    if (index == 0) {
         // The bracketed text may be anything typed, of any length: it is
         // shortened in the box where it would not fit the screen.
         ShowMessage(this, QString::fromUtf8(PartitionNotFoundMessage), {inner});

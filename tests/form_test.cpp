@@ -311,10 +311,33 @@ TEST_F(Form1Test, StrayOrEditedLinesGetTheirMessages) {
     // The matching line above listed its sets; the failures before left Memo3 alone.
     EXPECT_FALSE(LinesOf(form->Memo3).contains("listing"));
 
+    // A bracket naming no partition of 9 keeps the message, wherever it stands.
     form->Memo3->setPlainText("listing");
-    form->Memo2->appendPlainText("[1,2,2,2,2] typed below the summary");
-    EXPECT_EQ(ClickMemo2Line(30).Text, "Program error: Partition 1,2,2,2,2 not found");
+    form->Memo2->appendPlainText("[3,7] typed below the summary");
+    EXPECT_EQ(ClickMemo2Line(30).Text, "Program error: Partition 3,7 not found");
     EXPECT_EQ(LinesOf(form->Memo3), QStringList{"listing"});
+}
+
+// A line lists the partition named between its brackets, wherever the line
+// stands: after a Return typed above it, and typed by hand below the summary.
+TEST_F(Form1Test, ALineListsThePartitionItNamesWhereverItStands) {
+    RunQuestion2();
+    const QStringList expected = ToQt(reference::FirstSets({1, 1, 7}, 100));
+    // A Return typed at the start of the summary shifts every line down one.
+    form->Memo2->setFocus(Qt::OtherFocusReason);
+    form->Memo2->moveCursor(QTextCursor::Start);
+    QTest::keyClick(form->Memo2, Qt::Key_Return);
+    ASSERT_EQ(form->Memo2->document()->findBlockByNumber(4).text().left(7), "[1,1,7]");
+    EXPECT_EQ(ClickMemo2Line(4).Text, "");
+    EXPECT_EQ(LinesOf(form->Memo3), expected);
+
+    form->Memo3->clear();
+    form->Memo2->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->Memo2, Qt::Key_Return);
+    QTest::keyClicks(form->Memo2, "see [1,1,7] again");
+    const int typed = form->Memo2->document()->blockCount() - 1;
+    EXPECT_EQ(ClickMemo2Line(typed).Text, "");
+    EXPECT_EQ(LinesOf(form->Memo3), expected);
 }
 
 // An index with no entry (0, negative, past the table, or any before Question
