@@ -585,6 +585,7 @@ void TForm1::StaticText1Click() {
 void TForm1::Part1BtnClick() {
     const std::int32_t count = CountNineDigitPrimes(*Selector, *PrimeTable);
     Memo2->clear();
+    Memo2->EndOfProgramOutput();
     ShowMessage(this, FormatText(QString::fromUtf8(Question1Message), {count}));
 }
 
@@ -606,6 +607,7 @@ void TForm1::Part2BtnClick() {
         // The summary is read from its first line.
         Memo2->moveCursor(QTextCursor::Start);
         Memo2->verticalScrollBar()->setValue(Memo2->verticalScrollBar()->minimum());
+        Memo2->EndOfProgramOutput();
     }
     const TPrimeSetTally& tally = run.Tally;
     if (tally.Unique == tally.Total)
@@ -645,6 +647,7 @@ void TForm1::Memo2Click() {
     Memo3->clear();
     std::int32_t max = MaxListedSets;
     ListPrimeSets(static_cast<std::int32_t>(index), Memo3, max);
+    Memo3->EndOfProgramOutput();
 }
 
 void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32_t& MaxSets) {

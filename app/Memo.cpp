@@ -35,6 +35,10 @@ void TMemo::AddContextAction(QAction* Action) {
     ContextActions << Action;
 }
 
+void TMemo::EndOfProgramOutput() {
+    document()->clearUndoRedoStacks();
+}
+
 void TMemo::mousePressEvent(QMouseEvent* Event) {
     if (Event->button() == Qt::LeftButton) {
         LeftPressed = true;

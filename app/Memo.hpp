@@ -20,6 +20,11 @@ class TMemo : public QPlainTextEdit {
     // Added below the editor's own entries in the context menu.
     void AddContextAction(QAction* Action);
 
+    // Called once the program has written its output into the area: Undo
+    // (Ctrl+Z, the context menu) takes back the user's typing, step by step,
+    // back to this point, and never the program's own lines.
+    void EndOfProgramOutput();
+
   signals:
     // A click: the left button pressed and released at nearly the same place
     // (within the platform's drag distance) with no text selected, emitted

@@ -864,3 +864,41 @@ TEST_F(Form1Test, ALongPastedLineWithoutSpacesIsLaidOutAndAnswersAClick) {
 }
 
 } // namespace
+
+// Undo takes back the user's typing, step by step, and never the program's
+// output: the summary of Question 2, a listing.
+TEST_F(Form1KeyboardTest, UndoTakesBackOnlyWhatTheUserTyped) {
+    RunQuestion2();
+    const QStringList summary = LinesOf(form->Memo2);
+    ASSERT_EQ(summary.size(), 30);
+    form->Memo2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo2), summary) << "Ctrl+Z after Question 2";
+    EXPECT_FALSE(form->Memo2->document()->isUndoAvailable());
+
+    EXPECT_EQ(ClickMemo2Line(25).Text, "");
+    const QStringList listing = LinesOf(form->Memo3);
+    ASSERT_FALSE(listing.isEmpty());
+    form->Memo3->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->Memo3, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo3), listing) << "Ctrl+Z after a listing";
+
+    // Typing, in two steps (a word, then a move and another word), comes
+    // back off one step at a time, and then the summary stands.
+    form->Memo2->setFocus(Qt::OtherFocusReason);
+    form->Memo2->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Memo2, " first");
+    form->Memo2->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(form->Memo2, "second ");
+    QStringList typed = summary;
+    typed.last() += " first";
+    QStringList both = typed;
+    both.first().prepend("second ");
+    EXPECT_EQ(LinesOf(form->Memo2), both);
+    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo2), typed);
+    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo2), summary);
+    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo2), summary);
+}
