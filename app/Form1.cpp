@@ -536,7 +536,7 @@ void TForm1::DescribeControls() {
     Describe(Part2Btn, "Answer Question 2",
              "Answers question 2: in how many ways the digits 1 to 9 can be cut into sets of "
              "primes. Fills the summary with one line per partition of 9 and gives the total in "
-             "a message box; takes a few seconds");
+             "a message box, in about a tenth of a second");
     Describe(Memo2, "Summary of prime sets",
              "Instructions at first; after question 2, one line per partition of 9 with its "
              "number of prime sets. Clicking a line, or Ctrl+Return on the line that holds the "
