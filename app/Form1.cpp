@@ -170,8 +170,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,
 }
 
 // A screen reader's view of the credit strip: a link with a press action, so
-// that it can be followed without a mouse although it takes no keyboard focus
-// (the keyboard's Tab order stays that of the panel's five controls).
+// that it can be followed without a mouse (from the keyboard, Tab reaches it
+// after the listing area, and Return or Space follows it).
 class TCreditStripAccessible : public QAccessibleWidget {
   public:
     explicit TCreditStripAccessible(QWidget* strip) : QAccessibleWidget(strip, QAccessible::Link) {}
@@ -298,6 +298,7 @@ void TForm1::BuildControls() {
     setTabOrder(Part1Btn, Part2Btn);
     setTabOrder(Part2Btn, Memo2);
     setTabOrder(Memo2, Memo3);
+    setTabOrder(Memo3, StaticText1);
 
     connect(Part1Btn, &QPushButton::clicked, this, &TForm1::Part1BtnClick);
     connect(Part2Btn, &QPushButton::clicked, this, &TForm1::Part2BtnClick);
@@ -545,7 +546,8 @@ void TForm1::DescribeControls() {
              "Up to 100 prime sets of the partition whose summary line was clicked, one set "
              "per line");
     Describe(StaticText1, "Read more about prime numbers",
-             "Link: opens a web page about prime numbers in the browser");
+             "Link: opens a web page about prime numbers in the browser; Return or Space "
+             "follows it from the keyboard");
 }
 
 bool TForm1::event(QEvent* Event) {

@@ -33,6 +33,12 @@ class TMemo : public QPlainTextEdit {
     void Clicked();
 
   protected:
+    // While the area has the keyboard focus its frame is drawn in the
+    // palette's highlight colour, two pixels wide, so that the focus shows by
+    // more than the caret.
+    bool event(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;

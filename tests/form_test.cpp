@@ -136,11 +136,12 @@ TEST_F(Form1Test, TabMovesThroughTheControlsInDesignOrder) {
     form->activateWindow();
     form->Memo1->setFocus();
     QStringList order{form->focusWidget()->objectName()};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"Memo1", "Part1Btn", "Part2Btn", "Memo2", "Memo3", "Memo1"}));
+    EXPECT_EQ(order, (QStringList{"Memo1", "Part1Btn", "Part2Btn", "Memo2", "Memo3", "StaticText1",
+                                  "Memo1"}));
 }
 
 TEST_F(Form1Test, ControlsAreNotClippedAndDoNotOverlap) {
@@ -901,4 +902,38 @@ TEST_F(Form1KeyboardTest, UndoTakesBackOnlyWhatTheUserTyped) {
     EXPECT_EQ(LinesOf(form->Memo2), summary);
     QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(LinesOf(form->Memo2), summary);
+}
+
+// The credit strip comes after the listing area in the Tab chain; Return and
+// Space on it open the page, as a click does, and it shows that it has the
+// focus. Each text area shows its focus in its frame, not only by the caret.
+TEST_F(Form1KeyboardTest, TheCreditStripWorksByKeyboardAndEveryFocusShows) {
+    form->Memo3->setFocus(Qt::TabFocusReason);
+    const QImage stripWithout = form->StaticText1->grab().toImage();
+    QTest::keyClick(form->Memo3, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->StaticText1);
+    UrlRecorder recorder;
+    {
+        const TUrlHandlerGuard browser("https", &recorder, "Open");
+        QTest::keyClick(form->StaticText1, Qt::Key_Return);
+        QTest::keyClick(form->StaticText1, Qt::Key_Space);
+        QTest::keyClick(form->StaticText1, Qt::Key_A);
+    }
+    EXPECT_EQ(recorder.Opened, (QList<QUrl>{TForm1::CreditUrl, TForm1::CreditUrl}));
+    EXPECT_NE(form->StaticText1->grab().toImage(), stripWithout)
+        << "the strip looks the same with and without the focus";
+
+    for (TMemo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+        form->StaticText1->setFocus(Qt::TabFocusReason);
+        const QImage without = memo->grab().toImage();
+        memo->setFocus(Qt::TabFocusReason);
+        const QImage with = memo->grab().toImage();
+        // The frame's corner rows and columns, where no caret is drawn.
+        int differing = 0;
+        for (int x = 0; x < with.width(); ++x)
+            differing += with.pixel(x, 0) != without.pixel(x, 0);
+        for (int y = 0; y < with.height(); ++y)
+            differing += with.pixel(0, y) != without.pixel(0, y);
+        EXPECT_GT(differing, with.width() / 2) << memo->objectName().toStdString();
+    }
 }
