@@ -293,6 +293,13 @@ void TForm1::BuildControls() {
     // designed margin to their right and below.
     Panel1->setMinimumSize(Panel1->childrenRect().bottomRight().x() + Scaled(16),
                            Panel1->childrenRect().bottomRight().y() + Scaled(16));
+    // The controls' designed places, from which LayOutPanel grows them.
+    // The panel's size in a window of the designed client size.
+    DesignedPanel = Panel1->minimumSize().expandedTo(
+        QSize(DesignClient.width(), DesignClient.height() - StaticText1->height()));
+    for (QWidget* control : PanelControls())
+        DesignedGeometry.push_back(control->geometry());
+    Panel1->installEventFilter(this);
 
     setTabOrder(Memo1, Part1Btn);
     setTabOrder(Part1Btn, Part2Btn);
@@ -548,6 +555,38 @@ void TForm1::DescribeControls() {
     Describe(StaticText1, "Read more about prime numbers",
              "Link: opens a web page about prime numbers in the browser; Return or Space "
              "follows it from the keyboard");
+}
+
+std::vector<QWidget*> TForm1::PanelControls() const {
+    return {Memo1, Part1Btn, Part2Btn, Memo2, Memo3};
+}
+
+void TForm1::LayOutPanel() {
+    // Extra room over the design: all the extra height to each of the three
+    // text areas (side by side), the extra width shared by the summary and
+    // the listing; the statement and the buttons beside it keep their places.
+    const int wider = qMax(0, Panel1->width() - DesignedPanel.width());
+    const int taller = qMax(0, Panel1->height() - DesignedPanel.height());
+    const int summaryShare = wider - wider / 2;
+    const std::vector<QWidget*> controls = PanelControls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        QRect place = DesignedGeometry[i];
+        if (controls[i] == Memo1) {
+            place.setHeight(place.height() + taller);
+        } else if (controls[i] == Memo2) {
+            place.setSize(place.size() + QSize(summaryShare, taller));
+        } else if (controls[i] == Memo3) {
+            place.translate(summaryShare, 0);
+            place.setSize(place.size() + QSize(wider / 2, taller));
+        }
+        if (controls[i]->geometry() != place) controls[i]->setGeometry(place);
+    }
+}
+
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Panel1 && Event->type() == QEvent::Resize && !DesignedGeometry.empty())
+        LayOutPanel();
+    return QWidget::eventFilter(Watched, Event);
 }
 
 bool TForm1::event(QEvent* Event) {

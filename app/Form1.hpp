@@ -9,12 +9,14 @@
 
 #include <QEvent>
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QAction;
 class TFrameWatch;
@@ -78,6 +80,7 @@ class TForm1 : public QWidget {
 
   protected:
     bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
     // Places the window in its screen's available area: at its designed place
@@ -110,6 +113,12 @@ class TForm1 : public QWidget {
     // by the user or the compositor is left as it is.
     void FollowPlacement(QEvent::Type Why);
     bool Placed = false;
+    // The panel's controls in the tab order, and their designed geometry.
+    std::vector<QWidget*> PanelControls() const;
+    std::vector<QRect> DesignedGeometry;
+    QSize DesignedPanel;
+    // Grows the text areas into the room the window gives beyond the design.
+    void LayOutPanel();
     // No more placement: done with the real frame, or the window is the
     // user's or the compositor's to size.
     bool Settled = false;

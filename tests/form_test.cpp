@@ -642,6 +642,10 @@ TEST_F(Form1KeyboardTest, CtrlQClosesTheWindow) {
 }
 
 TEST_F(Form1Test, AfterQuestion2TheSummaryShowsItsFirstLine) {
+    // At the designed size, where the summary is too short for all thirty
+    // lines (a taller window grows it).
+    form->resize(827, 489);
+    QTRY_COMPARE(form->Panel1->size(), form->Panel1->minimumSize());
     RunQuestion2();
     QPlainTextEdit* memo = form->Memo2;
     const int bottom = memo->viewport()->height() - 3;
@@ -936,4 +940,58 @@ TEST_F(Form1KeyboardTest, TheCreditStripWorksByKeyboardAndEveryFocusShows) {
             differing += with.pixel(0, y) != without.pixel(0, y);
         EXPECT_GT(differing, with.width() / 2) << memo->objectName().toStdString();
     }
+}
+
+// At the designed size every control has its designed geometry; a larger
+// window gives its extra height to the three text areas and its extra width
+// to the summary and the listing, the buttons staying beside the statement;
+// back at the designed size, the design again. Maximised on a 1920 x 1080
+// screen at 100 %, every summary line fits on one row.
+TEST_F(Form1Test, TheTextAreasGrowWithTheWindowAndTheDesignComesBack) {
+    const std::vector<std::pair<QWidget*, QRect>> designed{
+        {form->Memo1, QRect(18, 13, 269, 398)},
+        {form->Memo2, QRect(468, 14, 186, 397)},
+        {form->Memo3, QRect(666, 13, 148, 391)},
+        {form->Part1Btn, form->Part1Btn->geometry()},
+        {form->Part2Btn, form->Part2Btn->geometry()}};
+    const auto resizeTo = [&](QSize client) {
+        form->resize(client);
+        return QTest::qWaitFor([&] {
+            return form->PanelScroller->viewport()->size() ==
+                   client - QSize(0, form->StaticText1->height());
+        });
+    };
+    ASSERT_TRUE(resizeTo({827, 489}));
+    for (const auto& [control, place] : designed)
+        EXPECT_EQ(control->geometry(), place) << control->objectName().toStdString();
+
+    const QSize panelAtDesign = form->Panel1->size();
+    ASSERT_TRUE(resizeTo({827 + 400, 489 + 300}));
+    ASSERT_EQ(form->Panel1->size() - panelAtDesign, QSize(400, 300));
+    for (const auto& [control, place] : designed) {
+        const QRect now = control->geometry();
+        if (qobject_cast<QPushButton*>(control) != nullptr) {
+            EXPECT_EQ(now, place) << "buttons keep their places beside the statement";
+            continue;
+        }
+        EXPECT_EQ(now.top(), place.top());
+        EXPECT_EQ(now.height(), place.height() + 300) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(form->Memo1->width(), 269);
+    EXPECT_EQ(form->Memo2->width() + form->Memo3->width(), 186 + 148 + 400);
+    EXPECT_EQ(form->Memo3->x() - form->Memo2->geometry().right(),
+              666 - QRect(468, 14, 186, 397).right())
+        << "the gap between the summary and the listing stays";
+
+    ASSERT_TRUE(resizeTo({827, 489}));
+    for (const auto& [control, place] : designed)
+        EXPECT_EQ(control->geometry(), place) << control->objectName().toStdString();
+
+    // 1920 x 1080 less a panel of 40 and a title bar of 23.
+    RunQuestion2();
+    ASSERT_TRUE(resizeTo({1920, 1080 - 40 - 23}));
+    int wrapped = 0;
+    for (QTextBlock block = form->Memo2->document()->begin(); block.isValid(); block = block.next())
+        wrapped += block.layout()->lineCount() > 1;
+    EXPECT_EQ(wrapped, 0) << "of " << form->Memo2->document()->blockCount() << " summary lines";
 }
