@@ -689,6 +689,20 @@ void TForm1::Memo2Click() {
     std::int32_t max = MaxListedSets;
     ListPrimeSets(static_cast<std::int32_t>(index), Memo3, max);
     Memo3->EndOfProgramOutput();
+    ShowListingBeside(line);
+}
+
+void TForm1::ShowListingBeside(std::int32_t Line) {
+    // Where the panel scrolls, the listing area's whole width and the row of
+    // the line that asked for it come into view; the line's own row first,
+    // so that the listing wins where both cannot show.
+    const QTextCursor asked(Memo2->document()->findBlockByNumber(Line));
+    const QRect row =
+        Memo2->cursorRect(asked).translated(Memo2->viewport()->mapTo(Panel1, QPoint()));
+    PanelScroller->ensureVisible(row.center().x(), row.center().y(), 0, row.height());
+    const QRect listing = Memo3->geometry();
+    PanelScroller->ensureVisible(listing.center().x(), row.center().y(), listing.width() / 2 + 1,
+                                 row.height());
 }
 
 void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32_t& MaxSets) {

@@ -119,6 +119,8 @@ class TForm1 : public QWidget {
     QSize DesignedPanel;
     // Grows the text areas into the room the window gives beyond the design.
     void LayOutPanel();
+    // Scrolls the panel so that the listing shows beside summary line Line.
+    void ShowListingBeside(std::int32_t Line);
     // No more placement: done with the real frame, or the window is the
     // user's or the compositor's to size.
     bool Settled = false;

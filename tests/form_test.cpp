@@ -995,3 +995,33 @@ TEST_F(Form1Test, TheTextAreasGrowWithTheWindowAndTheDesignComesBack) {
         wrapped += block.layout()->lineCount() > 1;
     EXPECT_EQ(wrapped, 0) << "of " << form->Memo2->document()->blockCount() << " summary lines";
 }
+
+// In an 800 x 480 window the panel scrolls; a listing, by click or by
+// Ctrl+Return, brings the listing area's whole width into view with the row
+// of the line that asked for it.
+TEST_F(Form1KeyboardTest, AListingIsScrolledIntoViewInASmallWindow) {
+    form->resize(800, 480);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PanelScroller->viewport()->width() < 827; }));
+    RunQuestion2();
+    const auto expectInView = [&](int line, const char* how) {
+        QCoreApplication::processEvents();
+        const QRect shown = form->Memo3->visibleRegion().boundingRect();
+        EXPECT_EQ(shown.width(), form->Memo3->width()) << how;
+        const QRect row =
+            form->Memo2->cursorRect(QTextCursor(form->Memo2->document()->findBlockByNumber(line)));
+        EXPECT_TRUE(form->Memo2->viewport()->visibleRegion().intersects(row)) << how;
+    };
+    form->PanelScroller->horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(ClickMemo2Line(1).Text, "");
+    expectInView(1, "by click");
+
+    form->PanelScroller->horizontalScrollBar()->setValue(0);
+    form->Memo3->clear();
+    Activate();
+    CaretOn(25);
+    const BoxSeen none =
+        RunAndReadBox([&] { QTest::keyClick(form->Memo2, Qt::Key_Return, Qt::ControlModifier); });
+    EXPECT_EQ(none.Text, "");
+    ASSERT_FALSE(LinesOf(form->Memo3).isEmpty());
+    expectInView(25, "by Ctrl+Return");
+}
