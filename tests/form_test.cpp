@@ -1025,3 +1025,30 @@ TEST_F(Form1KeyboardTest, AListingIsScrolledIntoViewInASmallWindow) {
     ASSERT_FALSE(LinesOf(form->Memo3).isEmpty());
     expectInView(25, "by Ctrl+Return");
 }
+
+// Under a locale with digits of its own, the boxes write every number in the
+// digits 0 to 9 that their texts use, with the locale's separators.
+TEST_F(Form1Test, TheQuestion2BoxWritesEveryNumberInOneScript) {
+    const auto nativeDigits = [](const QString& text) {
+        int found = 0;
+        for (const QChar c : text)
+            found += (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) ||
+                     (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9);
+        return found;
+    };
+    for (const char* name : {"ar_EG", "fa_IR"}) {
+        const QLocale locale(QString::fromUtf8(name));
+        ASSERT_NE(locale.zeroDigit(), "0") << name << ": the locale's digits are unknown here";
+        const TLocaleGuard guard(locale);
+        const BoxSeen box = RunQuestion2();
+        EXPECT_EQ(nativeDigits(box.Text), 0) << name << ": " << box.Text.toStdString();
+        const QString unique = QStringLiteral("44") + locale.groupSeparator() + "680";
+        EXPECT_TRUE(box.Text.startsWith(unique + " unique prime sets found in "))
+            << name << ": " << box.Text.toStdString();
+        EXPECT_TRUE(box.Text.contains(locale.decimalPoint())) << name;
+        EXPECT_TRUE(box.Text.contains("\n8561 duplicate prime sets found")) << name;
+        const BoxSeen first =
+            RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
+        EXPECT_EQ(nativeDigits(first.Text), 0) << name;
+    }
+}
