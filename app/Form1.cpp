@@ -517,8 +517,13 @@ void TForm1::FollowPlacement(QEvent::Type Why) {
     // Under X11 the frame counts once the window manager has mapped it; a
     // size it gave before that is a constraint, the placement's business.
     const bool framed = FrameKnown() && (FrameWatch == nullptr || FrameWatch->Mapped);
+    // A size no larger than the one asked for is the window manager keeping
+    // the frame inside the screen as it maps the window, which the placement
+    // with the real frame answers; any other is the user's or the compositor's.
+    const bool constrained =
+        size().width() <= PlacedSize.width() && size().height() <= PlacedSize.height();
     if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 ||
-        (framed && Why == QEvent::Resize && size() != PlacedSize)) {
+        (framed && Why == QEvent::Resize && size() != PlacedSize && !constrained)) {
         Settle();
         return;
     }
