@@ -2,39 +2,9 @@
 reader does: the window's controls with their roles, names, descriptions and
 actions, then presses "Answer Question 1" through its action and reads the
 message box that comes up. Exits non-zero with the reason on a failure."""
-import sys
-import time
-
 import pyatspi
 
-
-def fail(reason):
-    print("FAIL: " + reason, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(find, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = find()
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    return None
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "quenvara":
-            return app
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is not None:
-            yield child
-            yield from descendants(child)
+from atspi_common import application, descendants, fail, wait_for
 
 
 def actions(node):

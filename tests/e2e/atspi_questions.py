@@ -6,38 +6,10 @@ the window): presses "Answer Question 1", reads and closes its box, and with
 Exits non-zero with the reason on a failure.
     atspi_questions.py q1|both [--min-width N]"""
 import sys
-import time
 
 import pyatspi
 
-
-def fail(reason):
-    print("FAIL: " + reason, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(find, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    return None
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "quenvara":
-            return app
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is not None:
-            yield child
-            yield from descendants(child)
+from atspi_common import application, descendants, fail, wait_for
 
 
 def text_of(node):
@@ -86,7 +58,8 @@ def answer(window, button_words, box_words, seconds):
     ok, text = found
     print("box: " + text.replace("\n", " / "))
     press(ok)
-    wait_for(lambda: box_saying(box_words, window) is None, 20) or fail("the box %r did not close" % box_words)
+    closed = lambda: True if box_saying(box_words, window) is None else None
+    wait_for(closed, 20) or fail("the box %r did not close" % box_words)
     return text
 
 
@@ -95,7 +68,7 @@ which = arguments[0] if arguments else "both"
 window = wait_for(main_window, 60) or fail("no Quenvara window on the accessibility bus")
 if "--min-width" in arguments:
     wanted = int(arguments[arguments.index("--min-width") + 1])
-    wide = lambda: window.queryComponent().getExtents(pyatspi.WINDOW_COORDS).width >= wanted
+    wide = lambda: True if window.queryComponent().getExtents(pyatspi.WINDOW_COORDS).width >= wanted else None
     wait_for(wide, 20) or fail("the window is %d wide, not at least %d" % (
         window.queryComponent().getExtents(pyatspi.WINDOW_COORDS).width, wanted))
 answer(window, "Question 1", "There are 0 primes", 30)
