@@ -14,7 +14,7 @@ source "$here/session.sh"
 
 # A runtime folder of its own, so that Qt has nothing of its own to say.
 export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_xvfb 1280x800
 start_window_manager
 
@@ -50,7 +50,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x8 -nolisten tcp 3>"$numbers" >/dev/null 2>&
 xvfb=$!
 have_number() { [ -s "$numbers" ]; }
 wait_for 20 have_number || fail "the 8-bit Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$numbers")"
+DISPLAY=":$(head -n 1 "$numbers")"
+export DISPLAY
 rm -f "$numbers"
 status=0
 timeout 60 "$program" >"$work/out" 2>"$work/err" </dev/null || status=$?

@@ -9,7 +9,7 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/session.sh"
 export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The program under a name of its own, so that a suggested command runs this
 # stand-in: it starts the program, waits for its window on the display the
@@ -36,6 +36,7 @@ expect_sentence_and_working_command() {
     [ $# -gt 0 ] && shift
     arguments=("$@")
     local status=0
+    # shellcheck disable=SC2016 # expanded by the inner shell
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${settings[@]}" \
         bash -c 'exec -a "$0" "$1" "${@:2}"' "$stand_in" "$program" "${arguments[@]}" \
         >"$work/out" 2>"$work/err" </dev/null || status=$?

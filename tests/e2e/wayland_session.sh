@@ -4,16 +4,17 @@
 # folder. Sourced after session.sh; sets $weston (its pid) and
 # $weston_window (its X window, where keys for the program are sent).
 
+: "${work:?wayland_session.sh is sourced after session.sh}"
 export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=quenvara-test
 
+weston_up() { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && [ -n "$(weston_windows)" ]; }
 # Starts weston with one output of $1 x $2 and waits until it takes clients.
 start_weston() {
     weston --backend=x11-backend.so --width="$1" --height="$2" --socket="$WAYLAND_DISPLAY" \
         --idle-time=0 >"$work/weston.log" 2>&1 &
     weston=$!
-    weston_up() { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && [ -n "$(weston_windows)" ]; }
     wait_for 30 weston_up || { cat "$work/weston.log" >&2; fail "weston did not start"; }
     weston_window=$(weston_windows | head -n 1)
     # The pointer enters weston's window from outside, so that weston takes
