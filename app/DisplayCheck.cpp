@@ -1,10 +1,15 @@
-// TDisplayCheck: a message handler for the time the display is opened.
+// TDisplayCheck: a message handler for the time the display is opened, and
+// the checks of the display settings around it.
 #include "DisplayCheck.hpp"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QtGlobal>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -18,17 +23,24 @@ struct THeldMessage {
     QString Text;
 };
 
+// Where Qt's library loader says why a plugin failed to load; it speaks only
+// at debug level, so the check turns that category on and keeps its messages
+// for the sentence alone.
+constexpr char LibraryCategory[] = "qt.core.library";
+
 // Qt may log from its own threads (the X connection's reader, D-Bus) while
-// the application object is constructed, so Held and ProgramName are only
+// the application object is constructed, so Held, Said and the names are only
 // used under HeldLock.
 std::mutex HeldLock;
 QtMessageHandler Previous = nullptr;
 QList<THeldMessage>* Held = nullptr;
+QStringList* HeldSaid = nullptr;
 QString* ProgramName = nullptr;
+QString* PlatformOption = nullptr;
 
-// The platform plugin QT_QPA_PLATFORM asks for: its first choice, without
-// the plugin's options ("offscreen:size=800x600;xcb" -> "offscreen").
-QString RequestedPlatform(const QString& Platform) {
+// A platform list's first choice, without the plugin's options
+// ("offscreen:size=800x600;xcb" -> "offscreen").
+QString FirstPlatform(const QString& Platform) {
     return Platform.section(u';', 0, 0).section(u':', 0, 0).trimmed();
 }
 
@@ -47,56 +59,252 @@ void HoldOrExit(QtMsgType Type, const QMessageLogContext& Context, const QString
         Forward(Type, Context, Text);
         return;
     }
+    const bool loader = qstrcmp(Context.category, LibraryCategory) == 0;
     if (Type != QtFatalMsg) {
-        Held->append({Type, QByteArray(Context.category), Text});
+        if (!loader || Type != QtDebugMsg) Held->append({Type, QByteArray(Context.category), Text});
+        HeldSaid->append(Text);
         return;
     }
-    const QString sentence = NoDisplaySentence(
-        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"), *ProgramName);
+    HeldSaid->append(Text);
+    const QString sentence =
+        NoDisplaySentence(TDisplayEnvironment::Current(*PlatformOption), *HeldSaid, *ProgramName);
     std::fprintf(stderr, "%s\n", qPrintable(sentence));
     std::fflush(stderr);
     std::_Exit(1);
 }
 
-} // namespace
-
-QString NoDisplaySentence(const QString& Display, const QString& Platform, const QString& Program) {
-    const QString platform = RequestedPlatform(Platform);
-    QString problem;
-    if (!platform.isEmpty() && platform != u"xcb")
-        problem = QStringLiteral("the platform \"%1\" named by QT_QPA_PLATFORM is not available")
-                      .arg(platform);
-    else if (Display.isEmpty())
-        problem = QStringLiteral("DISPLAY is not set");
-    else
-        problem = QStringLiteral("no X server answers at DISPLAY=%1").arg(Display);
-    QString command = Program.isEmpty() ? QStringLiteral("quenvara") : Program;
-    if (command.contains(u' ')) command = u'\'' + command + u'\'';
-    return QStringLiteral("Quenvara needs a display, but %1; start it from a desktop session, or "
-                          "without one under Xvfb: xvfb-run -a %2")
-        .arg(problem, command);
+// The text of the first message that matches Pattern, capture 1, or a null
+// string.
+QString Captured(const QStringList& Said, const QString& Pattern) {
+    const QRegularExpression expression(Pattern);
+    for (const QString& text : Said) {
+        const QRegularExpressionMatch match = expression.match(text);
+        if (match.hasMatch()) return match.captured(1);
+    }
+    return {};
 }
 
-TDisplayCheck::TDisplayCheck(const QString& Program) {
+bool Mentions(const QStringList& Said, const QString& Pattern) {
+    return !Captured(Said, QStringLiteral("(") + Pattern + QStringLiteral(")")).isNull();
+}
+
+// Why the plugin Name could not be loaded, in the library loader's words:
+// "(libQt6XcbQpa.so.6: cannot open shared object file ...)".
+QString LoadFailure(const QStringList& Said, const QString& Name) {
+    const QString reason =
+        Captured(Said, QStringLiteral("libq") + QRegularExpression::escape(Name) +
+                           QStringLiteral("\\.so\"? cannot load: .*?: (\\(.*\\))$"));
+    return reason.isNull()
+               ? Captured(Said, QStringLiteral("(Could not load the Qt platform plugin \"") +
+                                    QRegularExpression::escape(Name) + QStringLiteral("\".*)"))
+               : reason;
+}
+
+bool PluginMissing(const QStringList& Said, const QString& Name) {
+    return Mentions(Said, QStringLiteral("Could not find the Qt platform plugin \"") +
+                              QRegularExpression::escape(Name) + QStringLiteral("\""));
+}
+
+QString WaylandProblem(const TDisplayEnvironment& Environment, const QStringList& Said) {
+    if (PluginMissing(Said, QStringLiteral("wayland")))
+        return QStringLiteral("the Wayland platform plugin is not installed (Debian's package "
+                              "qt6-wayland brings it)");
+    // Qt's own words, "Failed to create wl_display (No such file or directory)".
+    const QString refused = Captured(Said, QStringLiteral("(Failed to create wl_display.*)"));
+    if (!refused.isNull())
+        return Environment.WaylandDisplay.isEmpty()
+                   ? QStringLiteral("no Wayland compositor answers at wayland-0, the default "
+                                    "while WAYLAND_DISPLAY is not set (%1)")
+                         .arg(refused)
+                   : QStringLiteral("no Wayland compositor answers at WAYLAND_DISPLAY=%1 (%2)")
+                         .arg(Environment.WaylandDisplay, refused);
+    return QStringLiteral("the Wayland platform plugin cannot be loaded %1")
+        .arg(LoadFailure(Said, QStringLiteral("wayland")));
+}
+
+// Why Qt could not use X11, or a null string where it did not try.
+QString X11Problem(const TDisplayEnvironment& Environment, const QStringList& Said) {
+    if (Mentions(Said, QStringLiteral("could not connect to display")))
+        return Environment.Display.isEmpty()
+                   ? QStringLiteral("DISPLAY is not set")
+                   : QStringLiteral("no X server answers at DISPLAY=%1").arg(Environment.Display);
+    if (PluginMissing(Said, QStringLiteral("xcb")))
+        return QStringLiteral("the X11 platform plugin is not installed");
+    const QString failure = LoadFailure(Said, QStringLiteral("xcb"));
+    if (!failure.isNull())
+        return QStringLiteral("the X11 platform plugin cannot be loaded %1").arg(failure);
+    return {};
+}
+
+// The reasons for each platform Qt tried, in the order it tried them.
+QStringList Problems(const TDisplayEnvironment& Environment, const QStringList& Said,
+                     const QString& Requested, const QString& Source) {
+    QStringList problems;
+    if (!Requested.isEmpty() && Requested != u"xcb" && !Requested.startsWith(u"wayland")) {
+        if (PluginMissing(Said, Requested))
+            problems << QStringLiteral("the platform \"%1\" named by %2 is not available")
+                            .arg(Requested, Source);
+        else
+            problems << QStringLiteral("the platform \"%1\" named by %2 cannot be started %3")
+                            .arg(Requested, Source, LoadFailure(Said, Requested));
+        return problems;
+    }
+    if (Requested.startsWith(u"wayland") || Mentions(Said, QStringLiteral("wl_display")) ||
+        Mentions(Said, QStringLiteral("platform plugin \"wayland\"")))
+        problems << WaylandProblem(Environment, Said);
+    if (Requested.isEmpty() || Requested == u"xcb") {
+        const QString x11 = X11Problem(Environment, Said);
+        if (!x11.isNull()) problems << x11;
+    }
+    if (problems.isEmpty())
+        problems
+            << (Environment.Display.isEmpty()
+                    ? QStringLiteral("DISPLAY is not set")
+                    : QStringLiteral("no X server answers at DISPLAY=%1").arg(Environment.Display));
+    return problems;
+}
+
+bool InDesktopSession(const TDisplayEnvironment& Environment) {
+    const QString type = Environment.SessionType;
+    return type == u"x11" || type == u"wayland" || type == u"mir" ||
+           !Environment.CurrentDesktop.isEmpty() || !Environment.WaylandDisplay.isEmpty();
+}
+
+// The socket a local X display (":7", ":7.0", "unix:7") answers at.
+bool LocalXSocketExists(const QString& Display) {
+    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
+    const QRegularExpressionMatch match = local.match(Display);
+    return match.hasMatch() &&
+           QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + match.captured(1));
+}
+
+} // namespace
+
+TDisplayEnvironment TDisplayEnvironment::Current(const QString& PlatformArgument) {
+    TDisplayEnvironment environment;
+    environment.Display = qEnvironmentVariable("DISPLAY");
+    environment.WaylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    environment.Platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    environment.PlatformArgument = PlatformArgument;
+    environment.SessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    environment.CurrentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    environment.XServerListening = LocalXSocketExists(environment.Display);
+    return environment;
+}
+
+QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringList& QtSaid,
+                          const QString& Program) {
+    const bool byArgument = !Environment.PlatformArgument.isEmpty();
+    const QString requested =
+        FirstPlatform(byArgument ? Environment.PlatformArgument : Environment.Platform);
+    const QString source =
+        byArgument ? QStringLiteral("-platform") : QStringLiteral("QT_QPA_PLATFORM");
+    const QStringList problems = Problems(Environment, QtSaid, requested, source);
+
+    QString command = Program.isEmpty() ? QStringLiteral("quenvara") : Program;
+    if (command.contains(u' ')) command = u'\'' + command + u'\'';
+    // The command as suggested carries no -platform; QT_QPA_PLATFORM=xcb
+    // overrides a platform the environment forces.
+    const bool forced = !requested.isEmpty() && requested != u"xcb";
+    const QString prefix = forced && !FirstPlatform(Environment.Platform).isEmpty() &&
+                                   FirstPlatform(Environment.Platform) != u"xcb"
+                               ? QStringLiteral("QT_QPA_PLATFORM=xcb ")
+                               : QString();
+    const bool x11Broken = X11Problem(Environment, QtSaid).contains(u"plugin");
+    QString advice;
+    if (x11Broken)
+        advice = QStringLiteral("installing what Qt names as missing mends it");
+    else if (forced && Environment.XServerListening)
+        advice = QStringLiteral("it runs on the X display with: %1%2").arg(prefix, command);
+    else if (InDesktopSession(Environment))
+        advice =
+            QStringLiteral("it can run under Xvfb instead: %1xvfb-run -a %2").arg(prefix, command);
+    else
+        advice = QStringLiteral("start it from a desktop session, or without one under Xvfb: "
+                                "%1xvfb-run -a %2")
+                     .arg(prefix, command);
+    return QStringLiteral("Quenvara needs a display, but %1; %2")
+        .arg(problems.join(QStringLiteral(", and ")), advice);
+}
+
+QString PlatformArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if ((argument == u"-platform" || argument == u"--platform") && i + 1 < argc)
+            return QString::fromLocal8Bit(argv[i + 1]);
+        for (const QString& option : {QStringLiteral("-platform="), QStringLiteral("--platform=")})
+            if (argument.startsWith(option)) return argument.mid(option.size());
+    }
+    return {};
+}
+
+TDisplayCheck::TDisplayCheck(const QString& Program, const QString& PlatformArgument) {
     const std::lock_guard lock(HeldLock);
     Held = new QList<THeldMessage>;
+    HeldSaid = new QStringList;
     ProgramName = new QString(Program);
+    PlatformOption = new QString(PlatformArgument);
     Previous = qInstallMessageHandler(HoldOrExit);
+    // QT_LOGGING_RULES, read after these rules, still wins.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.library.debug=true"));
 }
 
 TDisplayCheck::~TDisplayCheck() {
     QList<THeldMessage> held;
     {
         const std::lock_guard lock(HeldLock);
+        QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(Previous);
         held = std::move(*Held);
         delete Held;
+        delete HeldSaid;
         delete ProgramName;
+        delete PlatformOption;
         Held = nullptr;
+        HeldSaid = nullptr;
         ProgramName = nullptr;
+        PlatformOption = nullptr;
     }
     for (const THeldMessage& message : held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.Category.constData());
         Forward(message.Type, context, message.Text);
     }
+}
+
+bool UsableScaleFactor(const QString& Value) {
+    bool number = false;
+    const double factor = Value.trimmed().toDouble(&number);
+    return number && std::isfinite(factor) && factor >= 0.1 && factor <= 10.0;
+}
+
+bool UsableScreenScaleFactors(const QString& Value) {
+    for (const QString& entry : Value.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype equals = entry.lastIndexOf(u'=');
+        if (!UsableScaleFactor(equals < 0 ? entry : entry.mid(equals + 1))) return false;
+    }
+    return true;
+}
+
+void DropUnusableScaleFactors() {
+    const struct {
+        const char* Name;
+        bool (*Usable)(const QString&);
+    } settings[] = {{"QT_SCALE_FACTOR", UsableScaleFactor},
+                    {"QT_SCREEN_SCALE_FACTORS", UsableScreenScaleFactors}};
+    for (const auto& setting : settings) {
+        if (!qEnvironmentVariableIsSet(setting.Name)) continue;
+        const QString value = qEnvironmentVariable(setting.Name);
+        if (value.trimmed().isEmpty() || setting.Usable(value)) continue;
+        std::fprintf(stderr,
+                     "Quenvara: %s=%s is ignored: a scale factor must be a number from 0.1 to 10\n",
+                     setting.Name, qPrintable(value));
+        qunsetenv(setting.Name);
+    }
+}
+
+QString ShallowScreenSentence(int Depth) {
+    return QStringLiteral("Quenvara cannot draw on this screen: it shows %1-bit colour, and the "
+                          "program needs at least %2-bit colour")
+        .arg(Depth)
+        .arg(LeastScreenDepth);
 }

@@ -9,6 +9,7 @@
 #include <quenvara/IntPartition.hpp>
 #include <quenvara/Primes.hpp>
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -22,11 +23,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -169,8 +170,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,
 }
 
 // A screen reader's view of the credit strip: a link with a press action, so
-// that it can be followed without a mouse although it takes no keyboard focus
-// (the keyboard's Tab order stays that of the panel's five controls).
+// that it can be followed without a mouse (from the keyboard, Tab reaches it
+// after the listing area, and Return or Space follows it).
 class TCreditStripAccessible : public QAccessibleWidget {
   public:
     explicit TCreditStripAccessible(QWidget* strip) : QAccessibleWidget(strip, QAccessible::Link) {}
@@ -232,16 +233,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     EngineHookBefore = std::exchange(quenvara::SelectionMessageHook, ShowEngineMessage);
 }
 
-TForm1::~TForm1() {
-    quenvara::SelectionMessageHook = std::move(EngineHookBefore);
-}
-
 void TForm1::BuildControls() {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quenvara"));
     setFont(DesignFont(SansFamilies, 14));
     setAutoFillBackground(true);
-    move(DesignPlace);
     resize(DesignClient);
 
     auto* layout = new QVBoxLayout(this);
@@ -299,11 +295,19 @@ void TForm1::BuildControls() {
     // designed margin to their right and below.
     Panel1->setMinimumSize(Panel1->childrenRect().bottomRight().x() + Scaled(16),
                            Panel1->childrenRect().bottomRight().y() + Scaled(16));
+    // The controls' designed places, from which LayOutPanel grows them.
+    // The panel's size in a window of the designed client size.
+    DesignedPanel = Panel1->minimumSize().expandedTo(
+        QSize(DesignClient.width(), DesignClient.height() - StaticText1->height()));
+    for (QWidget* control : PanelControls())
+        DesignedGeometry.push_back(control->geometry());
+    Panel1->installEventFilter(this);
 
     setTabOrder(Memo1, Part1Btn);
     setTabOrder(Part1Btn, Part2Btn);
     setTabOrder(Part2Btn, Memo2);
     setTabOrder(Memo2, Memo3);
+    setTabOrder(Memo3, StaticText1);
 
     connect(Part1Btn, &QPushButton::clicked, this, &TForm1::Part1BtnClick);
     connect(Part2Btn, &QPushButton::clicked, this, &TForm1::Part2BtnClick);
@@ -352,39 +356,187 @@ void TForm1::ApplyColours() {
     StaticText1->setPalette(link);
 }
 
-QMargins TForm1::FrameMargins() const {
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    if (!isVisible() || frame == client) return DesignFrame;
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
+namespace {
+
+// What the platform reports as a frame is used only within these bounds; a
+// window manager's frame is a few dozen pixels at most, and outside the
+// bounds (or in arithmetic on such values) lies overflow, not a frame.
+constexpr qint64 LargestFrame = 1000;
+
+bool Between(qint64 value, qint64 low, qint64 high) {
+    return value >= low && value <= high;
 }
 
-void TForm1::FitIntoScreen(const QMargins& Frame) {
+// Value kept inside [Low, High]; where the range is empty (an area smaller
+// than the rectangle), Low.
+qint64 Bounded(qint64 low, qint64 value, qint64 high) {
+    return high < low ? low : qBound(low, value, high);
+}
+
+} // namespace
+
+// Tells the window when the X server reports what a window manager does once
+// it has framed and mapped a window (setting its frame extents, configuring
+// it): Qt learns the frame from these without telling the widget where the
+// client itself does not move. Only the kind of each event is read;
+// the window checks its frame itself.
+class TFrameWatch : public QAbstractNativeEventFilter {
+  public:
+    // Whether the window manager has mapped a window since the watch began.
+    bool Mapped = false;
+    explicit TFrameWatch(std::function<void()> Changed) : Notify(std::move(Changed)) {}
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+        if (Type != "xcb_generic_event_t" || Message == nullptr) return false;
+        // The first byte of every X event is its kind, the top bit marking a
+        // sent one: MapNotify 19, ReparentNotify 21, ConfigureNotify 22,
+        // PropertyNotify 28.
+        // A window manager maps the frame once it has built it; before that
+        // the frame may still be growing its decorations.
+        const unsigned kind = *static_cast<const unsigned char*>(Message) & 0x7fU;
+        Mapped = Mapped || kind == 19;
+        if (Mapped && (kind == 19 || kind == 22 || kind == 28)) Notify();
+        return false;
+    }
+
+  private:
+    std::function<void()> Notify;
+};
+
+QMargins TForm1::FrameMargins() const {
+    if (!FrameKnown()) return DesignFrame;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const qint64 left = qint64(client.left()) - frame.left();
+    const qint64 top = qint64(client.top()) - frame.top();
+    const qint64 right = qint64(frame.right()) - client.right();
+    const qint64 bottom = qint64(frame.bottom()) - client.bottom();
+    for (const qint64 side : {left, top, right, bottom})
+        if (!Between(side, 0, LargestFrame)) return DesignFrame;
+    return {int(left), int(top), int(right), int(bottom)};
+}
+
+bool TForm1::FrameKnown() const {
+    return isVisible() && frameGeometry() != geometry();
+}
+
+bool TForm1::CanPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void TForm1::FitIntoScreen(const QMargins& Frame, bool FromDesign) {
     const QScreen* where = screen();
     if (where == nullptr) return;
     const QRect area = where->availableGeometry();
-    // The first placement starts from the design, a later one from where the
-    // window stands; pos() of a window is its frame's corner.
-    QRect frame = Placed ? QRect(pos(), size().grownBy(Frame))
-                         : QRect(DesignPlace, DesignClient.grownBy(Frame));
+    // Placement starts from the design, or from where the window stands;
+    // pos() of a window is its frame's corner. All in 64 bits, whatever the
+    // platform reports.
+    const QSize designed = DesignClient.grownBy(Frame);
+    const bool standing = !FromDesign;
+    qint64 left = standing ? pos().x() : DesignPlace.x();
+    qint64 top = standing ? pos().y() : DesignPlace.y();
+    qint64 wide = standing ? qint64(width()) + Frame.left() + Frame.right() : designed.width();
+    qint64 high = standing ? qint64(height()) + Frame.top() + Frame.bottom() : designed.height();
     Placed = true;
-    if (!area.contains(frame)) {
-        const QSize designed = DesignClient.grownBy(Frame);
+    const bool inside = left >= area.left() && top >= area.top() &&
+                        left + wide <= qint64(area.left()) + area.width() &&
+                        top + high <= qint64(area.top()) + area.height();
+    if (!inside) {
         if (designed.width() <= area.width() && designed.height() <= area.height()) {
-            frame.setSize(designed);
-            frame.moveLeft(qBound(area.left(), frame.left(), area.right() - frame.width() + 1));
-            frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - frame.height() + 1));
+            wide = designed.width();
+            high = designed.height();
+            left = Bounded(area.left(), left, qint64(area.left()) + area.width() - wide);
+            top = Bounded(area.top(), top, qint64(area.top()) + area.height() - high);
         } else {
-            frame = area;
+            left = area.left();
+            top = area.top();
+            wide = area.width();
+            high = area.height();
             // At a fractional scale the frame's logical size is rounded; a
             // pixel less keeps its device pixels inside the screen.
             const qreal ratio = devicePixelRatioF();
-            if (ratio != std::floor(ratio)) frame.adjust(0, 0, -1, -1);
+            if (ratio != std::floor(ratio)) {
+                --wide;
+                --high;
+            }
         }
     }
-    resize(frame.marginsRemoved(Frame).size());
-    move(frame.topLeft());
+    PlacedSize = QSize(int(qMax<qint64>(1, wide - Frame.left() - Frame.right())),
+                       int(qMax<qint64>(1, high - Frame.top() - Frame.bottom())));
+    resize(PlacedSize);
+    move(int(left), int(top));
+}
+
+void TForm1::PlaceOnShow() {
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        Placed = Settled = true;
+        return;
+    }
+    if (CanPlaceWindows()) {
+        FitIntoScreen(DesignFrame, true);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            FrameWatch = std::make_unique<TFrameWatch>([this] {
+                if (FrameCheckPending) return;
+                FrameCheckPending = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        FrameCheckPending = false;
+                        FollowPlacement(QEvent::None);
+                    },
+                    Qt::QueuedConnection);
+            });
+            QCoreApplication::instance()->installNativeEventFilter(FrameWatch.get());
+        }
+        return;
+    }
+    // The compositor places the window, and the available geometry is the
+    // whole output, its panels included: where the designed size does not
+    // fit there, the compositor is asked for all the room it gives.
+    Placed = Settled = true;
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    const QSize designed = DesignClient.grownBy(DesignFrame);
+    const QRect area = where->availableGeometry();
+    if (designed.width() > area.width() || designed.height() > area.height())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// The frame watch, if still installed, takes itself off the application.
+TForm1::~TForm1() {
+    quenvara::SelectionMessageHook = std::move(EngineHookBefore);
+}
+
+void TForm1::Settle() {
+    Settled = true;
+    // Removed later: the filter may be the one calling.
+    if (FrameWatch != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(FrameWatch.get());
+        QMetaObject::invokeMethod(
+            this, [this] { FrameWatch.reset(); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::FollowPlacement(QEvent::Type Why) {
+    if (!Placed || Settled) return;
+    // Under X11 the frame counts once the window manager has mapped it; a
+    // size it gave before that is a constraint, the placement's business.
+    const bool framed = FrameKnown() && (FrameWatch == nullptr || FrameWatch->Mapped);
+    // A size no larger than the one asked for is the window manager keeping
+    // the frame inside the screen as it maps the window, which the placement
+    // with the real frame answers; any other is the user's or the compositor's.
+    const bool constrained =
+        size().width() <= PlacedSize.width() && size().height() <= PlacedSize.height();
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 ||
+        (framed && Why == QEvent::Resize && size() != PlacedSize && !constrained)) {
+        Settle();
+        return;
+    }
+    if (!framed) return;
+    Settle();
+    // Nobody but the program has placed the window yet (the user needs the
+    // frame to move it), so it goes to its designed place in the real frame.
+    const QMargins frame = FrameMargins();
+    if (frame != DesignFrame || pos() != DesignPlace) FitIntoScreen(frame, true);
 }
 
 void TForm1::DescribeControls() {
@@ -401,7 +553,7 @@ void TForm1::DescribeControls() {
     Describe(Part2Btn, "Answer Question 2",
              "Answers question 2: in how many ways the digits 1 to 9 can be cut into sets of "
              "primes. Fills the summary with one line per partition of 9 and gives the total in "
-             "a message box");
+             "a message box, in about a tenth of a second");
     Describe(Memo2, "Summary of prime sets",
              "Instructions at first; after question 2, one line per partition of 9 with its "
              "number of prime sets. Clicking a line, or Ctrl+Return on the line that holds the "
@@ -410,7 +562,40 @@ void TForm1::DescribeControls() {
              "Up to 100 prime sets of the partition whose summary line was clicked, one set "
              "per line");
     Describe(StaticText1, "Read more about prime numbers",
-             "Link: opens a web page about prime numbers in the browser");
+             "Link: opens a web page about prime numbers in the browser; Return or Space "
+             "follows it from the keyboard");
+}
+
+std::vector<QWidget*> TForm1::PanelControls() const {
+    return {Memo1, Part1Btn, Part2Btn, Memo2, Memo3};
+}
+
+void TForm1::LayOutPanel() {
+    // Extra room over the design: all the extra height to each of the three
+    // text areas (side by side), the extra width shared by the summary and
+    // the listing; the statement and the buttons beside it keep their places.
+    const int wider = qMax(0, Panel1->width() - DesignedPanel.width());
+    const int taller = qMax(0, Panel1->height() - DesignedPanel.height());
+    const int summaryShare = wider - wider / 2;
+    const std::vector<QWidget*> controls = PanelControls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        QRect place = DesignedGeometry[i];
+        if (controls[i] == Memo1) {
+            place.setHeight(place.height() + taller);
+        } else if (controls[i] == Memo2) {
+            place.setSize(place.size() + QSize(summaryShare, taller));
+        } else if (controls[i] == Memo3) {
+            place.translate(summaryShare, 0);
+            place.setSize(place.size() + QSize(wider / 2, taller));
+        }
+        if (controls[i]->geometry() != place) controls[i]->setGeometry(place);
+    }
+}
+
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Panel1 && Event->type() == QEvent::Resize && !DesignedGeometry.empty())
+        LayOutPanel();
+    return QWidget::eventFilter(Watched, Event);
 }
 
 bool TForm1::event(QEvent* Event) {
@@ -422,15 +607,15 @@ bool TForm1::event(QEvent* Event) {
         ApplyColours();
         break;
     case QEvent::Show:
-        if (!Placed) {
-            FitIntoScreen(DesignFrame);
-            // The window manager's frame is known once the window is mapped
-            // (soon, or later on a busy desktop); where it differs from the
-            // designed one the window may stand out of the area, so it is
-            // placed again with the real frame.
-            for (const int ms : {300, 1500})
-                QTimer::singleShot(ms, this, [this] { FitIntoScreen(FrameMargins()); });
-        }
+        if (!Placed) PlaceOnShow();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        // The window manager's frame becomes known once it has framed the
+        // mapped window, soon or late on a busy desktop; the move or resize
+        // that framing causes places the window again with the real frame.
+        FollowPlacement(Event->type());
         break;
     default:
         break;
@@ -451,6 +636,7 @@ void TForm1::Part1BtnClick() {
     const std::int32_t count =
         quenvara::CountNineDigitPrimes(*quenvara::Selector, *quenvara::PrimeTable);
     Memo2->clear();
+    Memo2->EndOfProgramOutput();
     ShowMessage(this, FormatText(QString::fromUtf8(Question1Message), {count}));
 }
 
@@ -472,6 +658,7 @@ void TForm1::Part2BtnClick() {
         // The summary is read from its first line.
         Memo2->moveCursor(QTextCursor::Start);
         Memo2->verticalScrollBar()->setValue(Memo2->verticalScrollBar()->minimum());
+        Memo2->EndOfProgramOutput();
     }
     const quenvara::TPrimeSetTally& tally = run.Tally;
     if (tally.Unique == tally.Total)
@@ -498,11 +685,11 @@ void TForm1::Memo2Click() {
     const qsizetype q = text.indexOf(u']', p + 1);
     const QString inner = q < 0 ? QString() : text.mid(p + 1, q - p - 1);
 
-    // Summary line 0 belongs to entry 1. The area is editable, so a line may
-    // have no entry at all (typed below the summary, or before any run).
-    const auto index = static_cast<std::size_t>(line) + 1;
-    if (index >= PartitionTable.size() ||
-        QString::fromStdString(quenvara::JoinParts(PartitionTable[index])) != inner) {
+    // The line names its partition between its brackets; the area is
+    // editable, so the line's position says nothing (a Return typed above it,
+    // a line typed below the summary), and the entry is found by that text.
+    const std::size_t index = quenvara::FindPartition(PartitionTable, inner.toStdString());
+    if (index == 0) {
         // The bracketed text may be anything typed, of any length: it is
         // shortened in the box where it would not fit the screen.
         ShowMessage(this, QString::fromUtf8(PartitionNotFoundMessage), {inner});
@@ -511,6 +698,21 @@ void TForm1::Memo2Click() {
     Memo3->clear();
     std::int32_t max = quenvara::MaxListedSets;
     ListPrimeSets(static_cast<std::int32_t>(index), Memo3, max);
+    Memo3->EndOfProgramOutput();
+    ShowListingBeside(line);
+}
+
+void TForm1::ShowListingBeside(std::int32_t Line) {
+    // Where the panel scrolls, the listing area's whole width and the row of
+    // the line that asked for it come into view; the line's own row first,
+    // so that the listing wins where both cannot show.
+    const QTextCursor asked(Memo2->document()->findBlockByNumber(Line));
+    const QRect row =
+        Memo2->cursorRect(asked).translated(Memo2->viewport()->mapTo(Panel1, QPoint()));
+    PanelScroller->ensureVisible(row.center().x(), row.center().y(), 0, row.height());
+    const QRect listing = Memo3->geometry();
+    PanelScroller->ensureVisible(listing.center().x(), row.center().y(), listing.width() / 2 + 1,
+                                 row.height());
 }
 
 void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32_t& MaxSets) {

@@ -7,13 +7,19 @@
 #include "Memo.hpp"
 #include "PrimeSets.hpp"
 
+#include <QEvent>
 #include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QAction;
+class TFrameWatch;
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
@@ -74,25 +80,59 @@ class TForm1 : public QWidget {
 
   protected:
     bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
     // Places the window in its screen's available area: at its designed place
     // and size where they fit, else moved into the area, else (the designed
     // size too large) over the whole area with the panel scrolling. Frame is
-    // the window manager's frame around the client area.
-    void FitIntoScreen(const QMargins& Frame);
+    // the window manager's frame around the client area; FromDesign starts
+    // from the designed place and size, else from where the window stands.
+    void FitIntoScreen(const QMargins& Frame, bool FromDesign);
     void BuildControls();
     void BuildActions();
     // The statement dark on its pale yellow, the link a blue that reads on
     // the window's background; again whenever the palette changes.
     void ApplyColours();
     // The frame the window manager drew, or the designed one before the
-    // window is shown.
+    // window is shown or where what the platform reports is not a frame.
     QMargins FrameMargins() const;
+    // Whether the window manager has drawn its frame around the window.
+    bool FrameKnown() const;
+    // Where the platform lets a client place its window (X11, Windows; not
+    // Wayland, where the compositor places it and the available geometry is
+    // the whole output).
+    static bool CanPlaceWindows();
+    // The first placement, as the window is shown: FitIntoScreen with the
+    // designed frame, or on a platform that cannot place windows, a request
+    // to be maximised where the designed size does not fit.
+    void PlaceOnShow();
+    // Called on the move, resize and state events of the shown window until
+    // placement is settled: once the real frame is known, the window is
+    // placed again with it, once. A window maximised, full screen, or sized
+    // by the user or the compositor is left as it is.
+    void FollowPlacement(QEvent::Type Why);
     bool Placed = false;
     // The selection engine's message hook as it stood before the window
     // routed the engine's limit message to a box; put back when it goes.
     quenvara::TSelectionMessageHook EngineHookBefore;
+    // The panel's controls in the tab order, and their designed geometry.
+    std::vector<QWidget*> PanelControls() const;
+    std::vector<QRect> DesignedGeometry;
+    QSize DesignedPanel;
+    // Grows the text areas into the room the window gives beyond the design.
+    void LayOutPanel();
+    // Scrolls the panel so that the listing shows beside summary line Line.
+    void ShowListingBeside(std::int32_t Line);
+    // No more placement: done with the real frame, or the window is the
+    // user's or the compositor's to size.
+    bool Settled = false;
+    // The client size the program last gave the window.
+    QSize PlacedSize;
+    void Settle();
+    // Under X11, the X events that may come with the frame, until settled.
+    std::unique_ptr<TFrameWatch> FrameWatch;
+    bool FrameCheckPending = false;
     // Names and descriptions for screen readers.
     void DescribeControls();
 };

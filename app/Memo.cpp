@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTextBlock>
 
 #include <memory>
@@ -33,6 +34,32 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 void TMemo::AddContextAction(QAction* Action) {
     ContextActions << Action;
+}
+
+void TMemo::EndOfProgramOutput() {
+    document()->clearUndoRedoStacks();
+}
+
+bool TMemo::event(QEvent* Event) {
+    const bool handled = QPlainTextEdit::event(Event);
+    if (Event->type() == QEvent::Paint && hasFocus()) {
+        // Over the frame only: the viewport, a child, covers the inside.
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+    return handled;
+}
+
+void TMemo::focusInEvent(QFocusEvent* Event) {
+    QPlainTextEdit::focusInEvent(Event);
+    update();
+}
+
+void TMemo::focusOutEvent(QFocusEvent* Event) {
+    QPlainTextEdit::focusOutEvent(Event);
+    update();
 }
 
 void TMemo::mousePressEvent(QMouseEvent* Event) {

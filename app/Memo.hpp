@@ -20,6 +20,11 @@ class TMemo : public QPlainTextEdit {
     // Added below the editor's own entries in the context menu.
     void AddContextAction(QAction* Action);
 
+    // Called once the program has written its output into the area: Undo
+    // (Ctrl+Z, the context menu) takes back the user's typing, step by step,
+    // back to this point, and never the program's own lines.
+    void EndOfProgramOutput();
+
   signals:
     // A click: the left button pressed and released at nearly the same place
     // (within the platform's drag distance) with no text selected, emitted
@@ -28,6 +33,12 @@ class TMemo : public QPlainTextEdit {
     void Clicked();
 
   protected:
+    // While the area has the keyboard focus its frame is drawn in the
+    // palette's highlight colour, two pixels wide, so that the focus shows by
+    // more than the caret.
+    bool event(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;

@@ -116,14 +116,25 @@ QSize MessageRoom(const QWidget* Owner, const QFontMetrics& Metrics) {
 
 } // namespace
 
+QString WesternDigits(const QString& Number, const QLocale& Locale) {
+    const QString zero = Locale.zeroDigit();
+    if (zero.size() != 1 || zero == u"0") return Number;
+    const char16_t first = zero.front().unicode();
+    QString western = Number;
+    for (QChar& c : western)
+        if (c.unicode() >= first && c.unicode() <= first + 9)
+            c = QChar(u'0' + (c.unicode() - first));
+    return western;
+}
+
 QString FormatGrouped(double Value) {
     QLocale locale;
     // The C locale omits separators by default; its own separator is a comma.
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     const double rounded = std::round(Value);
     if (std::isfinite(rounded) && std::fabs(rounded) < 9.0e18)
-        return locale.toString(static_cast<qlonglong>(rounded));
-    return locale.toString(Value, 'f', 0);
+        return WesternDigits(locale.toString(static_cast<qlonglong>(rounded)), locale);
+    return WesternDigits(locale.toString(Value, 'f', 0), locale);
 }
 
 namespace {
@@ -147,7 +158,7 @@ QString FormatArgs(const QString& Format, const std::vector<QVariant>& Args) {
         if (matched == u"%.0n")
             result += FormatGrouped(arg->toDouble());
         else if (matched == u"%.1f")
-            result += QLocale().toString(arg->toDouble(), 'f', 1);
+            result += WesternDigits(QLocale().toString(arg->toDouble(), 'f', 1), QLocale());
         else if (matched == u"%d")
             result += QString::number(arg->toLongLong());
         else

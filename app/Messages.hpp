@@ -8,6 +8,7 @@
 #include <string>
 
 class QFontMetrics;
+class QLocale;
 class QSize;
 class QWidget;
 
@@ -19,8 +20,14 @@ class QWidget;
 QString FormatText(const QString& Format, std::initializer_list<QVariant> Args);
 
 // A number with no decimals and thousands separators: 44680 -> "44,680" under
-// the C or English locale.
+// the C or English locale, "44٬680" under ar_EG.
 QString FormatGrouped(double Value);
+
+// Number, as Locale wrote it, with the locale's own digits (Arabic-Indic
+// under ar_EG, Persian under fa_IR) replaced by 0 to 9 and its separators
+// kept. The texts' own numbers ("the digits 1 through 9") are in these
+// digits, so every number of a box is written in them: one script per box.
+QString WesternDigits(const QString& Number, const QLocale& Locale);
 
 // FormatText, with each string argument shortened in its middle by an
 // ellipsis where the text would otherwise not fit Room: a row (a line of the

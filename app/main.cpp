@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -18,13 +20,26 @@
 
 namespace {
 
-// The application object; without a display, one sentence and exit status 1.
+// The application object; without a display, or on a screen Qt cannot draw
+// on, one sentence and none (exit status 1). Scale factors Qt cannot draw
+// with are dropped before Qt reads them.
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+    DropUnusableScaleFactors();
+    std::unique_ptr<QApplication> application;
+    {
 #ifndef Q_OS_WIN
-    // Windows always has its desktop; the check's sentence is about X11.
-    const TDisplayCheck check(QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara"));
+        // Windows always has its desktop; the check's sentences are about X11 and Wayland.
+        const TDisplayCheck check(QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara"),
+                                  PlatformArgument(argc, argv));
 #endif
-    return std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr && screen->depth() < LeastScreenDepth) {
+        std::fprintf(stderr, "%s\n", qPrintable(ShallowScreenSentence(screen->depth())));
+        return nullptr;
+    }
+    return application;
 }
 
 } // namespace
@@ -42,6 +57,11 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv);
+        if (application == nullptr) {
+            quenvara::StopPartitions();
+            quenvara::StopPrimes();
+            return 1;
+        }
 #ifdef Q_OS_WIN
         UseInstalledInterfaceFont();
 #endif

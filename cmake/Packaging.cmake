@@ -59,7 +59,8 @@ partition lists up to 100 of its prime sets.")
 # credit strip opens its page through xdg-open.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-liberation")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "xdg-utils")
+# qt6-wayland: the window opens natively in a Wayland session.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
 
 # The engines for other programs: static libraries, so nothing is needed at
 # run time, and the headers use the C++ standard library alone. No Depends.

@@ -7,7 +7,8 @@
 // message is "Program error: Partition <text> not found" for a text that
 // follows a "[" of the line (shortened in its middle by an ellipsis when it
 // would not fit the screen), and leaves the listing alone; a listing is of the
-// clicked line's own entry, whose text the line holds in brackets, and each
+// entry whose text the line holds in its first brackets, wherever the line
+// stands, and each
 // listed set is a set of primes in the entry's sizes using the nine digits
 // once, distinct, as many as Question 2 counted for the entry, up to 100.
 // Exact answers are a table of literal cases, checked once at start-up.
@@ -157,12 +158,18 @@ void CheckAnswer(const TForm1& form, int clicked, const QString& lineText, const
         if (answer.Listing != untouched) Fail("the listing changed");
         return;
     }
-    const std::size_t entry = static_cast<std::size_t>(clicked) + 1;
-    if (entry >= form.PartitionTable.size())
-        Fail("a listing for a line without an entry", lineText);
-    const TPartitionEntry& partition = form.PartitionTable[entry];
-    if (!lineText.contains(u'[' + QString::fromStdString(JoinParts(partition))))
-        Fail("a listing for a line without its entry's text", lineText);
+    // The listing is that of the partition named between the line's first
+    // brackets, wherever the line stands.
+    (void)clicked;
+    const qsizetype open = lineText.indexOf(u'[');
+    const qsizetype close = lineText.indexOf(u']', open + 1);
+    const QString named = close < 0 ? QString() : lineText.mid(open + 1, close - open - 1);
+    const TPartitionEntry* found = nullptr;
+    for (std::size_t j = 1; j < form.PartitionTable.size(); ++j)
+        if (QString::fromStdString(JoinParts(form.PartitionTable[j])) == named)
+            found = &form.PartitionTable[j];
+    if (found == nullptr) Fail("a listing for a line that names no partition", lineText);
+    const TPartitionEntry& partition = *found;
     const QStringList& sets = answer.Listing;
     if (sets.size() != std::min(partition[0], MaxListedSets))
         Fail("the listing's length differs from the partition's count", lineText);
@@ -213,8 +220,9 @@ void CheckLiteralCases() {
          "Program error: Partition 1,7 not found", TListing::Untouched, nullptr},
         {"no closing bracket", true, 1, "[1,8 has", "Program error: Partition  not found",
          TListing::Untouched, nullptr},
-        {"another line's partition", true, 2, "[9] has 0 prime sets",
-         "Program error: Partition 9 not found", TListing::Untouched, nullptr},
+        {"another line's partition", true, 2, "[9] has 0 prime sets", "", TListing::Empty, nullptr},
+        {"a partition of no line of 9", true, 2, "[3,7] typed",
+         "Program error: Partition 3,7 not found", TListing::Untouched, nullptr},
         {"brackets further on", true, 1, "x]y[1,8]z", "", TListing::Some, nullptr},
         {"no bracket", true, 3, "just text", none, TListing::Untouched, nullptr},
         {"the line of 1,2,2,2,2", true, 25, "[1,2,2,2,2] has 1 prime sets", "", TListing::Some,

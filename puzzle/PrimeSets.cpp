@@ -196,4 +196,10 @@ std::vector<std::string> ListPrimeSetKeys(const TPuzzleEngines& Engines,
     return Listed;
 }
 
+std::size_t FindPartition(const TPartitionTable& Table, const std::string& Text) {
+    for (std::size_t j = 1; j < Table.size(); ++j)
+        if (JoinParts(Table[j]) == Text) return j;
+    return 0;
+}
+
 } // namespace quenvara

@@ -118,4 +118,9 @@ std::vector<std::string> ListPrimeSetKeys(const TPuzzleEngines& Engines,
                                           std::int32_t MaxSets = MaxListedSets,
                                           std::vector<std::string> Listed = {});
 
+// The entry (1..size-1) whose partition text (JoinParts) is Text, such as
+// "1,2,2,2,2"; 0 when no entry has it. A summary line names its partition
+// between brackets, so this finds the line's entry wherever the line stands.
+std::size_t FindPartition(const TPartitionTable& Table, const std::string& Text);
+
 } // namespace quenvara

@@ -169,8 +169,11 @@ TEST_F(AccessibilityTest, TheButtonsPressActionAnswersAsAClickDoes) {
 }
 
 TEST_F(AccessibilityTest, TheCreditLinkIsFollowedThroughItsPressAction) {
-    // The strip takes no keyboard focus, so the Tab order stays the panel's.
-    EXPECT_EQ(form->StaticText1->focusPolicy(), Qt::NoFocus);
+    // The strip is in the Tab chain, and a screen reader knows it can take
+    // the focus.
+    EXPECT_EQ(form->StaticText1->focusPolicy(), Qt::TabFocus);
+    ASSERT_NE(Found(form->StaticText1), nullptr);
+    EXPECT_TRUE(Found(form->StaticText1)->state().focusable);
     UrlRecorder recorder;
     const TUrlHandlerGuard browser("https", &recorder, "Open");
     QAccessibleInterface* iface = Found(form->StaticText1);

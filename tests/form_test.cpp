@@ -148,11 +148,12 @@ TEST_F(Form1Test, TabMovesThroughTheControlsInDesignOrder) {
     form->activateWindow();
     form->Memo1->setFocus();
     QStringList order{form->focusWidget()->objectName()};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"Memo1", "Part1Btn", "Part2Btn", "Memo2", "Memo3", "Memo1"}));
+    EXPECT_EQ(order, (QStringList{"Memo1", "Part1Btn", "Part2Btn", "Memo2", "Memo3", "StaticText1",
+                                  "Memo1"}));
 }
 
 TEST_F(Form1ScaledTest, ControlsAreNotClippedAndDoNotOverlap) {
@@ -342,10 +343,33 @@ TEST_F(Form1Test, StrayOrEditedLinesGetTheirMessages) {
     // The matching line above listed its sets; the failures before left Memo3 alone.
     EXPECT_FALSE(LinesOf(form->Memo3).contains("listing"));
 
+    // A bracket naming no partition of 9 keeps the message, wherever it stands.
     form->Memo3->setPlainText("listing");
-    form->Memo2->appendPlainText("[1,2,2,2,2] typed below the summary");
-    EXPECT_EQ(ClickMemo2Line(30).Text, "Program error: Partition 1,2,2,2,2 not found");
+    form->Memo2->appendPlainText("[3,7] typed below the summary");
+    EXPECT_EQ(ClickMemo2Line(30).Text, "Program error: Partition 3,7 not found");
     EXPECT_EQ(LinesOf(form->Memo3), QStringList{"listing"});
+}
+
+// A line lists the partition named between its brackets, wherever the line
+// stands: after a Return typed above it, and typed by hand below the summary.
+TEST_F(Form1Test, ALineListsThePartitionItNamesWhereverItStands) {
+    RunQuestion2();
+    const QStringList expected = ToQt(reference::FirstSets({1, 1, 7}, 100));
+    // A Return typed at the start of the summary shifts every line down one.
+    form->Memo2->setFocus(Qt::OtherFocusReason);
+    form->Memo2->moveCursor(QTextCursor::Start);
+    QTest::keyClick(form->Memo2, Qt::Key_Return);
+    ASSERT_EQ(form->Memo2->document()->findBlockByNumber(4).text().left(7), "[1,1,7]");
+    EXPECT_EQ(ClickMemo2Line(4).Text, "");
+    EXPECT_EQ(LinesOf(form->Memo3), expected);
+
+    form->Memo3->clear();
+    form->Memo2->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->Memo2, Qt::Key_Return);
+    QTest::keyClicks(form->Memo2, "see [1,1,7] again");
+    const int typed = form->Memo2->document()->blockCount() - 1;
+    EXPECT_EQ(ClickMemo2Line(typed).Text, "");
+    EXPECT_EQ(LinesOf(form->Memo3), expected);
 }
 
 // An index with no entry (0, negative, past the table, or any before Question
@@ -661,6 +685,10 @@ TEST_F(Form1KeyboardTest, CtrlQClosesTheWindow) {
 }
 
 TEST_F(Form1Test, AfterQuestion2TheSummaryShowsItsFirstLine) {
+    // At the designed size, where the summary is too short for all thirty
+    // lines (a taller window grows it).
+    form->resize(827, 489);
+    QTRY_COMPARE(form->Panel1->size(), form->Panel1->minimumSize());
     RunQuestion2();
     QPlainTextEdit* memo = form->Memo2;
     const int bottom = memo->viewport()->height() - 3;
@@ -895,3 +923,186 @@ TEST_F(Form1Test, ALongPastedLineWithoutSpacesIsLaidOutAndAnswersAClick) {
 }
 
 } // namespace
+
+// Undo takes back the user's typing, step by step, and never the program's
+// output: the summary of Question 2, a listing.
+TEST_F(Form1KeyboardTest, UndoTakesBackOnlyWhatTheUserTyped) {
+    RunQuestion2();
+    const QStringList summary = LinesOf(form->Memo2);
+    ASSERT_EQ(summary.size(), 30);
+    form->Memo2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo2), summary) << "Ctrl+Z after Question 2";
+    EXPECT_FALSE(form->Memo2->document()->isUndoAvailable());
+
+    EXPECT_EQ(ClickMemo2Line(25).Text, "");
+    const QStringList listing = LinesOf(form->Memo3);
+    ASSERT_FALSE(listing.isEmpty());
+    form->Memo3->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->Memo3, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo3), listing) << "Ctrl+Z after a listing";
+
+    // Typing, in two steps (a word, then a move and another word), comes
+    // back off one step at a time, and then the summary stands.
+    form->Memo2->setFocus(Qt::OtherFocusReason);
+    form->Memo2->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Memo2, " first");
+    form->Memo2->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(form->Memo2, "second ");
+    QStringList typed = summary;
+    typed.last() += " first";
+    QStringList both = typed;
+    both.first().prepend("second ");
+    EXPECT_EQ(LinesOf(form->Memo2), both);
+    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo2), typed);
+    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo2), summary);
+    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(form->Memo2), summary);
+}
+
+// The credit strip comes after the listing area in the Tab chain; Return and
+// Space on it open the page, as a click does, and it shows that it has the
+// focus. Each text area shows its focus in its frame, not only by the caret.
+TEST_F(Form1KeyboardTest, TheCreditStripWorksByKeyboardAndEveryFocusShows) {
+    form->Memo3->setFocus(Qt::TabFocusReason);
+    const QImage stripWithout = form->StaticText1->grab().toImage();
+    QTest::keyClick(form->Memo3, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->StaticText1);
+    UrlRecorder recorder;
+    {
+        const TUrlHandlerGuard browser("https", &recorder, "Open");
+        QTest::keyClick(form->StaticText1, Qt::Key_Return);
+        QTest::keyClick(form->StaticText1, Qt::Key_Space);
+        QTest::keyClick(form->StaticText1, Qt::Key_A);
+    }
+    EXPECT_EQ(recorder.Opened, (QList<QUrl>{TForm1::CreditUrl, TForm1::CreditUrl}));
+    EXPECT_NE(form->StaticText1->grab().toImage(), stripWithout)
+        << "the strip looks the same with and without the focus";
+
+    for (TMemo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+        form->StaticText1->setFocus(Qt::TabFocusReason);
+        const QImage without = memo->grab().toImage();
+        memo->setFocus(Qt::TabFocusReason);
+        const QImage with = memo->grab().toImage();
+        // The frame's corner rows and columns, where no caret is drawn.
+        int differing = 0;
+        for (int x = 0; x < with.width(); ++x)
+            differing += with.pixel(x, 0) != without.pixel(x, 0);
+        for (int y = 0; y < with.height(); ++y)
+            differing += with.pixel(0, y) != without.pixel(0, y);
+        EXPECT_GT(differing, with.width() / 2) << memo->objectName().toStdString();
+    }
+}
+
+// At the designed size every control has its designed geometry; a larger
+// window gives its extra height to the three text areas and its extra width
+// to the summary and the listing, the buttons staying beside the statement;
+// back at the designed size, the design again. Maximised on a 1920 x 1080
+// screen at 100 %, every summary line fits on one row.
+TEST_F(Form1Test, TheTextAreasGrowWithTheWindowAndTheDesignComesBack) {
+    const std::vector<std::pair<QWidget*, QRect>> designed{
+        {form->Memo1, QRect(18, 13, 269, 398)},
+        {form->Memo2, QRect(468, 14, 186, 397)},
+        {form->Memo3, QRect(666, 13, 148, 391)},
+        {form->Part1Btn, form->Part1Btn->geometry()},
+        {form->Part2Btn, form->Part2Btn->geometry()}};
+    const auto resizeTo = [&](QSize client) {
+        form->resize(client);
+        return QTest::qWaitFor([&] {
+            return form->PanelScroller->viewport()->size() ==
+                   client - QSize(0, form->StaticText1->height());
+        });
+    };
+    ASSERT_TRUE(resizeTo({827, 489}));
+    for (const auto& [control, place] : designed)
+        EXPECT_EQ(control->geometry(), place) << control->objectName().toStdString();
+
+    const QSize panelAtDesign = form->Panel1->size();
+    ASSERT_TRUE(resizeTo({827 + 400, 489 + 300}));
+    ASSERT_EQ(form->Panel1->size() - panelAtDesign, QSize(400, 300));
+    for (const auto& [control, place] : designed) {
+        const QRect now = control->geometry();
+        if (qobject_cast<QPushButton*>(control) != nullptr) {
+            EXPECT_EQ(now, place) << "buttons keep their places beside the statement";
+            continue;
+        }
+        EXPECT_EQ(now.top(), place.top());
+        EXPECT_EQ(now.height(), place.height() + 300) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(form->Memo1->width(), 269);
+    EXPECT_EQ(form->Memo2->width() + form->Memo3->width(), 186 + 148 + 400);
+    EXPECT_EQ(form->Memo3->x() - form->Memo2->geometry().right(),
+              666 - QRect(468, 14, 186, 397).right())
+        << "the gap between the summary and the listing stays";
+
+    ASSERT_TRUE(resizeTo({827, 489}));
+    for (const auto& [control, place] : designed)
+        EXPECT_EQ(control->geometry(), place) << control->objectName().toStdString();
+
+    // 1920 x 1080 less a panel of 40 and a title bar of 23.
+    RunQuestion2();
+    ASSERT_TRUE(resizeTo({1920, 1080 - 40 - 23}));
+    int wrapped = 0;
+    for (QTextBlock block = form->Memo2->document()->begin(); block.isValid(); block = block.next())
+        wrapped += block.layout()->lineCount() > 1;
+    EXPECT_EQ(wrapped, 0) << "of " << form->Memo2->document()->blockCount() << " summary lines";
+}
+
+// In an 800 x 480 window the panel scrolls; a listing, by click or by
+// Ctrl+Return, brings the listing area's whole width into view with the row
+// of the line that asked for it.
+TEST_F(Form1KeyboardTest, AListingIsScrolledIntoViewInASmallWindow) {
+    form->resize(800, 480);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PanelScroller->viewport()->width() < 827; }));
+    RunQuestion2();
+    const auto expectInView = [&](int line, const char* how) {
+        QCoreApplication::processEvents();
+        const QRect shown = form->Memo3->visibleRegion().boundingRect();
+        EXPECT_EQ(shown.width(), form->Memo3->width()) << how;
+        const QRect row =
+            form->Memo2->cursorRect(QTextCursor(form->Memo2->document()->findBlockByNumber(line)));
+        EXPECT_TRUE(form->Memo2->viewport()->visibleRegion().intersects(row)) << how;
+    };
+    form->PanelScroller->horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(ClickMemo2Line(1).Text, "");
+    expectInView(1, "by click");
+
+    form->PanelScroller->horizontalScrollBar()->setValue(0);
+    form->Memo3->clear();
+    Activate();
+    CaretOn(25);
+    const BoxSeen none =
+        RunAndReadBox([&] { QTest::keyClick(form->Memo2, Qt::Key_Return, Qt::ControlModifier); });
+    EXPECT_EQ(none.Text, "");
+    ASSERT_FALSE(LinesOf(form->Memo3).isEmpty());
+    expectInView(25, "by Ctrl+Return");
+}
+
+// Under a locale with digits of its own, the boxes write every number in the
+// digits 0 to 9 that their texts use, with the locale's separators.
+TEST_F(Form1Test, TheQuestion2BoxWritesEveryNumberInOneScript) {
+    const auto nativeDigits = [](const QString& text) {
+        int found = 0;
+        for (const QChar c : text)
+            found += (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) ||
+                     (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9);
+        return found;
+    };
+    for (const char* name : {"ar_EG", "fa_IR"}) {
+        const QLocale locale(QString::fromUtf8(name));
+        ASSERT_NE(locale.zeroDigit(), "0") << name << ": the locale's digits are unknown here";
+        const TLocaleGuard guard(locale);
+        const BoxSeen box = RunQuestion2();
+        EXPECT_EQ(nativeDigits(box.Text), 0) << name << ": " << box.Text.toStdString();
+        const QString unique = QStringLiteral("44") + locale.groupSeparator() + "680";
+        EXPECT_TRUE(box.Text.startsWith(unique + " unique prime sets found in "))
+            << name << ": " << box.Text.toStdString();
+        EXPECT_TRUE(box.Text.contains(locale.decimalPoint())) << name;
+        EXPECT_TRUE(box.Text.contains("\n8561 duplicate prime sets found")) << name;
+        const BoxSeen first =
+            RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
+        EXPECT_EQ(nativeDigits(first.Text), 0) << name;
+    }
+}

@@ -17,7 +17,7 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                xvfb xauth xdotool openbox x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev file dbus-daemon at-spi2-core python3-pyatspi
                clang llvm "libclang-rt-dev|libclang-rt-@clang@-dev" strace lintian mandoc xclip
-               clang-format clang-tidy shellcheck
+               clang-format clang-tidy shellcheck weston qt6-wayland
                pkgconf) # pkgconf: the engines' consumer tests also build with plain $(pkg-config ...)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).

@@ -33,7 +33,7 @@ while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((f
 expect_sentence "Quenvara needs a display, but DISPLAY is not set$hint" -u DISPLAY -u QT_QPA_PLATFORM
 expect_sentence "Quenvara needs a display, but no X server answers at DISPLAY=:$free$hint" \
     -u QT_QPA_PLATFORM DISPLAY=":$free"
-expect_sentence "Quenvara needs a display, but the platform \"foo\" named by QT_QPA_PLATFORM is not available$hint" \
+expect_sentence "Quenvara needs a display, but the platform \"foo\" named by QT_QPA_PLATFORM is not available${hint/xvfb-run/QT_QPA_PLATFORM=xcb xvfb-run}" \
     -u DISPLAY QT_QPA_PLATFORM=foo
 
 # The command line is answered before any display is opened: --help and

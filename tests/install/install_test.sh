@@ -208,8 +208,9 @@ package)
     done
     field "$deb" Package quenvara
     field "$deb" Section math
-    # The credit strip's page opens through xdg-open.
-    field "$deb" Recommends xdg-utils
+    # The credit strip's page opens through xdg-open; the window opens natively
+    # in a Wayland session through Qt's Wayland platform.
+    field "$deb" Recommends "xdg-utils, qt6-wayland"
     field "$dev" Package quenvara-dev
     field "$dev" Section libdevel
     # Static libraries and headers that use the C++ standard library alone:

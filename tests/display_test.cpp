@@ -1,0 +1,159 @@
+// Tests of the display checks: the sentence for a display Qt could not open,
+// built from the environment and what Qt said, and the scale factors and
+// options read before the application object exists.
+#include "DisplayCheck.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Qt's messages as Qt 6 writes them while it tries each platform.
+const QString NoCompositor =
+    QStringLiteral("Failed to create wl_display (No such file or directory)");
+const QString WaylandNotLoaded = QStringLiteral(
+    "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.");
+const QString NoXServer = QStringLiteral("could not connect to display :200");
+const QString NoDisplayVariable = QStringLiteral("could not connect to display ");
+const QString XcbNotLoaded = QStringLiteral(
+    "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.");
+const QString XcbLibraryMissing = QStringLiteral(
+    "\"/usr/lib/qt6/plugins/platforms/libqxcb.so\" cannot load: Cannot load library "
+    "/usr/lib/qt6/plugins/platforms/libqxcb.so: (libxcb-cursor.so.0: cannot open shared object "
+    "file: No such file or directory)");
+const QString WaylandMissing =
+    QStringLiteral("Could not find the Qt platform plugin \"wayland\" in \"\"");
+const QString FooMissing = QStringLiteral("Could not find the Qt platform plugin \"foo\" in \"\"");
+const QString GaveUp = QStringLiteral(
+    "This application failed to start because no Qt platform plugin could be initialized.");
+
+struct SentenceCase {
+    const char* Name;
+    TDisplayEnvironment Environment;
+    QStringList QtSaid;
+    QString Expected;
+};
+
+const QString Lead = QStringLiteral("Quenvara needs a display, but ");
+const QString OutOfSession =
+    QStringLiteral("; start it from a desktop session, or without one under Xvfb: ");
+
+TDisplayEnvironment Env(const char* display, const char* wayland, const char* platform,
+                        const char* argument = "", const char* session = "",
+                        bool xListening = false) {
+    TDisplayEnvironment environment;
+    environment.Display = QString::fromUtf8(display);
+    environment.WaylandDisplay = QString::fromUtf8(wayland);
+    environment.Platform = QString::fromUtf8(platform);
+    environment.PlatformArgument = QString::fromUtf8(argument);
+    environment.SessionType = QString::fromUtf8(session);
+    environment.XServerListening = xListening;
+    return environment;
+}
+
+TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands) {
+    const std::vector<SentenceCase> cases{
+        {"nothing set",
+         Env("", "", ""),
+         {NoDisplayVariable, XcbNotLoaded, GaveUp},
+         Lead + "DISPLAY is not set" + OutOfSession + "xvfb-run -a quenvara"},
+        {"no X server",
+         Env(":200", "", ""),
+         {NoXServer, XcbNotLoaded, GaveUp},
+         Lead + "no X server answers at DISPLAY=:200" + OutOfSession + "xvfb-run -a quenvara"},
+        {"WAYLAND_DISPLAY without a compositor, in a session",
+         Env("", "wayland-1", "", "", "wayland"),
+         {NoCompositor, WaylandNotLoaded, NoDisplayVariable, XcbNotLoaded, GaveUp},
+         Lead + "no Wayland compositor answers at WAYLAND_DISPLAY=wayland-1 (" + NoCompositor +
+             "), and DISPLAY is not set; it can run under Xvfb instead: xvfb-run -a quenvara"},
+        {"QT_QPA_PLATFORM=wayland without a compositor",
+         Env("", "", "wayland"),
+         {NoCompositor, WaylandNotLoaded, GaveUp},
+         Lead +
+             "no Wayland compositor answers at wayland-0, the default while WAYLAND_DISPLAY "
+             "is not set (" +
+             NoCompositor + ")" + OutOfSession + "QT_QPA_PLATFORM=xcb xvfb-run -a quenvara"},
+        {"QT_QPA_PLATFORM=wayland beside a working X display",
+         Env(":0", "wayland-0", "wayland", "", "x11", true),
+         {NoCompositor, WaylandNotLoaded, GaveUp},
+         Lead + "no Wayland compositor answers at WAYLAND_DISPLAY=wayland-0 (" + NoCompositor +
+             "); it runs on the X display with: QT_QPA_PLATFORM=xcb quenvara"},
+        {"-platform wayland, as QT_QPA_PLATFORM would",
+         Env("", "", "", "wayland"),
+         {NoCompositor, WaylandNotLoaded, GaveUp},
+         Lead +
+             "no Wayland compositor answers at wayland-0, the default while WAYLAND_DISPLAY "
+             "is not set (" +
+             NoCompositor + ")" + OutOfSession + "xvfb-run -a quenvara"},
+        {"the Wayland plugin missing",
+         Env("", "wayland-0", "wayland", "", "wayland"),
+         {WaylandMissing, GaveUp},
+         Lead + "the Wayland platform plugin is not installed (Debian's package qt6-wayland "
+                "brings it); it can run under Xvfb instead: QT_QPA_PLATFORM=xcb xvfb-run -a "
+                "quenvara"},
+        {"an X server whose plugin cannot load",
+         Env(":0", "", "", "", "x11", true),
+         {XcbLibraryMissing, XcbNotLoaded, GaveUp},
+         Lead + "the X11 platform plugin cannot be loaded (libxcb-cursor.so.0: cannot open "
+                "shared object file: No such file or directory); installing what Qt names as "
+                "missing mends it"},
+        {"an unknown platform by -platform",
+         Env("", "", "", "foo"),
+         {FooMissing, GaveUp},
+         Lead + "the platform \"foo\" named by -platform is not available" + OutOfSession +
+             "xvfb-run -a quenvara"},
+    };
+    for (const SentenceCase& each : cases) {
+        const QString sentence = NoDisplaySentence(each.Environment, each.QtSaid, "quenvara");
+        EXPECT_EQ(sentence.toStdString(), each.Expected.toStdString()) << each.Name;
+        EXPECT_FALSE(sentence.contains(u'\n')) << each.Name;
+        // Never "start it from a desktop session" to someone already in one.
+        const bool inSession =
+            !each.Environment.SessionType.isEmpty() || !each.Environment.WaylandDisplay.isEmpty();
+        if (inSession) {
+            EXPECT_FALSE(sentence.contains("desktop session")) << each.Name;
+        }
+    }
+}
+
+TEST(DisplayCheckTest, ScaleFactorsOutsideWhatQtDrawsAreUnusable) {
+    for (const char* usable : {"1", "1.25", "1.5", "0.1", "10", " 2 "})
+        EXPECT_TRUE(UsableScaleFactor(QString::fromUtf8(usable))) << usable;
+    for (const char* unusable :
+         {"0", "-0", "nan", "inf", "-inf", "0.001", "1e-7", "1e7", "11", "-1", "abc", "1,5"})
+        EXPECT_FALSE(UsableScaleFactor(QString::fromUtf8(unusable))) << unusable;
+    EXPECT_TRUE(UsableScreenScaleFactors("1.5;2"));
+    EXPECT_TRUE(UsableScreenScaleFactors("DP-1=1.5;HDMI-1=2;"));
+    EXPECT_FALSE(UsableScreenScaleFactors("inf"));
+    EXPECT_FALSE(UsableScreenScaleFactors("DP-1=1.5;HDMI-1=nan"));
+}
+
+TEST(DisplayCheckTest, DropsOnlyTheUnusableVariables) {
+    qputenv("QT_SCALE_FACTOR", "1e7");
+    qputenv("QT_SCREEN_SCALE_FACTORS", "1.5");
+    DropUnusableScaleFactors();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"));
+    EXPECT_EQ(qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS"), "1.5");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+TEST(DisplayCheckTest, FindsThePlatformOptionInEachSpelling) {
+    const std::vector<std::pair<std::vector<std::string>, QString>> cases{
+        {{"quenvara", "-platform", "wayland"}, "wayland"},
+        {{"quenvara", "--platform", "xcb"}, "xcb"},
+        {{"quenvara", "-platform=offscreen"}, "offscreen"},
+        {{"quenvara", "-platform"}, ""},
+        {{"quenvara", "--version"}, ""},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        std::vector<std::string> copies = arguments;
+        std::vector<char*> argv;
+        for (std::string& argument : copies)
+            argv.push_back(argument.data());
+        EXPECT_EQ(PlatformArgument(int(argv.size()), argv.data()), expected) << arguments[1];
+    }
+}
+
+} // namespace
