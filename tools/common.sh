@@ -110,7 +110,9 @@ start_xvfb() {
     while :; do
         number=$((1000 + RANDOM % 30000))
         if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then continue; fi
-        Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp >"$log" 2>&1 &
+        # -noreset: the probe below is the server's first client, and a server
+        # that resets when its last client leaves may turn the next one away.
+        Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp -noreset >"$log" 2>&1 &
         xvfb=$!
         until [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$number-lock")" = "$xvfb" ] &&
             DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; do

@@ -34,6 +34,15 @@ end_session() {
 trap end_session EXIT
 
 windows() { xdotool search --onlyvisible --name '^Quenvara$' 2>/dev/null || true; }
+# Whether the main window is shown; fails at once, with the program's output,
+# when the program $app has ended.
+main_window_shown() {
+    if ! kill -0 "$app" 2>/dev/null; then
+        cat "$work/out.log" >&2 2>/dev/null || true
+        fail "the program ended before its window appeared"
+    fi
+    window_shown
+}
 box_open() { [ "$(windows | grep -vx "$main" | head -n 1)" != "" ]; }
 box_closed() { ! box_open; }
 window_shown() { [ -n "$(windows)" ]; }
@@ -66,7 +75,7 @@ start_accessibility_bus() {
 # Waits for the main window, activates it, and waits until the program has
 # finished starting (its processor idle).
 find_main_window() {
-    wait_for "${1:-60}" "a window titled Quenvara appearing" window_shown
+    wait_for "${1:-60}" "a window titled Quenvara appearing" main_window_shown
     main=$(windows | head -n 1)
     xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
     app_pid=$(xdotool getwindowpid "$main" 2>/dev/null) || app_pid=$app
