@@ -19,17 +19,23 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # of a second until it succeeds, and fails with the description when it has not
 # within the seconds given. The deadline may be generous, since a condition met
 # early ends the wait early. A condition may say why it is not met in $why,
-# which the failure then gives.
+# which the failure then gives. wait_until only answers: status 1 once the
+# deadline has passed, for a caller that has more to say on a failure.
 #   wait_for <seconds> <what is awaited> <command...>
+#   wait_until <seconds> <command...>
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
 wait_for() {
     local seconds=$1 what=$2
     shift 2
-    local deadline=$((SECONDS + seconds))
     why=''
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s${why:+ ($why)}"
-        sleep 0.1
-    done
+    wait_until "$seconds" "$@" || fail "$what: not within $seconds s${why:+ ($why)}"
 }
 
 # The processor time a process has used so far, in clock ticks (its user and
@@ -105,14 +111,16 @@ window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep
 # another server holds already is passed over. The server counts as started
 # once it holds the display's lock and answers a client.
 start_xvfb() {
-    local log number deadline=$((SECONDS + 60))
+    local log number deadline=$((SECONDS + 60)) screen=$1
+    # WIDTHxHEIGHT, at 24 bits per pixel unless a depth follows (1024x768x8).
+    [[ $screen == *x*x* ]] || screen+=x24
     log=$(mktemp)
     while :; do
         number=$((1000 + RANDOM % 30000))
         if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then continue; fi
         # -noreset: the probe below is the server's first client, and a server
         # that resets when its last client leaves may turn the next one away.
-        Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp -noreset >"$log" 2>&1 &
+        Xvfb ":$number" -screen 0 "$screen" -nolisten tcp -noreset >"$log" 2>&1 &
         xvfb=$!
         until [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$number-lock")" = "$xvfb" ] &&
             DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; do

@@ -10,6 +10,8 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# Question 1's button is found over the accessibility bus.
+accessible=1
 source "$here/session.sh"
 
 # A runtime folder of its own, so that Qt has nothing of its own to say.
@@ -17,6 +19,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_xvfb 1280x800
 start_window_manager
+start_accessibility_bus
 
 # Runs the program with the setting $1=$2: one line naming it on standard
 # error, Question 1 answered, Alt+F4 ending it with status 0 and nothing else
@@ -32,7 +35,7 @@ expect_ignored() {
     echo "$1=$2: ignored, Question 1 answered"
 }
 close_and_expect_clean_exit_after_question1() {
-    click_at 370 106
+    click_on PUSH_BUTTON "Question 1"
     close_box 30 "Answer Question  1" question1
     close_and_expect_clean_exit "$app" "$work/err"
     app=
@@ -45,14 +48,7 @@ expect_ignored QT_SCREEN_SCALE_FACTORS inf
 stop_xvfb
 
 # An 8-bit screen: one sentence, status 1, no window left behind.
-numbers=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x8 -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
-xvfb=$!
-have_number() { [ -s "$numbers" ]; }
-wait_for 20 have_number || fail "the 8-bit Xvfb did not start"
-DISPLAY=":$(head -n 1 "$numbers")"
-export DISPLAY
-rm -f "$numbers"
+start_xvfb 1024x768x8
 status=0
 timeout 60 "$program" >"$work/out" 2>"$work/err" </dev/null || status=$?
 [ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "on an 8-bit screen: exit status $status, not 1"; }

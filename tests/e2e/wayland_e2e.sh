@@ -34,7 +34,7 @@ stop_program() {
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     app=
-    wait_for 30 window_gone || fail "the window stayed on the compositor after the program ended"
+    wait_until 30 window_gone || fail "the window stayed on the compositor after the program ended"
 }
 
 start_weston 1024 768
@@ -43,20 +43,20 @@ start_weston 1024 768
 # compositor activates the new window once it shows; the keys are sent again
 # until the program has ended, as the moment is not known from outside.
 start_program
-wait_for 60 program_window_shown || { cat "$work/err" >&2; fail "no window on the compositor"; }
+wait_until 60 program_window_shown || { cat "$work/err" >&2; fail "no window on the compositor"; }
 quit_keys() { send_keys ctrl+q; sleep 0.2; ! kill -0 "$app" 2>/dev/null; }
-wait_for 60 quit_keys || fail "Ctrl+Q did not end the program"
+wait_until 60 quit_keys || fail "Ctrl+Q did not end the program"
 status=0
 wait "$app" || status=$?
 app=
-wait_for 30 window_gone || fail "the window stayed on the compositor after the program ended"
+wait_until 30 window_gone || fail "the window stayed on the compositor after the program ended"
 [ "$status" -eq 0 ] || { cat "$work/err" >&2; fail "the program exited with status $status after Ctrl+Q"; }
 nothing_on_standard_error
 echo "Wayland: Ctrl+Q ends the program with status 0"
 
 # It answers both questions, and says nothing on standard error.
 start_program
-/usr/bin/python3 "$here/atspi_questions.py" both || { cat "$work/err" >&2; fail "the questions were not answered under Wayland"; }
+timeout 300 /usr/bin/python3 "$here/atspi_questions.py" both || { cat "$work/err" >&2; fail "the questions were not answered under Wayland"; }
 nothing_on_standard_error
 stop_program
 echo "Wayland: both questions answered"
@@ -66,11 +66,11 @@ echo "Wayland: both questions answered"
 # while it is still being placed). The
 # maximised window must take the output's width and still answer.
 start_program
-wait_for 60 program_window_shown || { cat "$work/err" >&2; fail "no window on the compositor"; }
+wait_until 60 program_window_shown || { cat "$work/err" >&2; fail "no window on the compositor"; }
 activate_program_window
 sleep 0.1
 send_keys super+shift+m
-/usr/bin/python3 "$here/atspi_questions.py" q1 --min-width 1000 ||
+timeout 300 /usr/bin/python3 "$here/atspi_questions.py" q1 --min-width 1000 ||
     { cat "$work/err" >&2; fail "the program did not survive a maximise 0.15 s after its start"; }
 kill -0 "$app" || { cat "$work/err" >&2; fail "the program ended after an early maximise"; }
 nothing_on_standard_error
@@ -84,7 +84,7 @@ stop_weston
 # answer.
 start_weston 800 480
 start_program
-/usr/bin/python3 "$here/atspi_questions.py" q1 --min-width 790 || { cat "$work/err" >&2; fail "no answer on 800x480"; }
+timeout 300 /usr/bin/python3 "$here/atspi_questions.py" q1 --min-width 790 || { cat "$work/err" >&2; fail "no answer on 800x480"; }
 strip_shown() {
     import -window "$weston_window" "$work/output.png"
     local blue
@@ -92,7 +92,7 @@ strip_shown() {
         -format '%[fx:round(mean*w*h)]' info:)
     [ "$blue" -gt 40 ]
 }
-wait_for 20 strip_shown || { cp "$work/output.png" "${TMPDIR:-/tmp}/wayland-800x480.png" 2>/dev/null || true;
+wait_until 20 strip_shown || { cp "$work/output.png" "${TMPDIR:-/tmp}/wayland-800x480.png" 2>/dev/null || true;
     fail "on an 800x480 output the credit strip is not in view"; }
 nothing_on_standard_error
 stop_program

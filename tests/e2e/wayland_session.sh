@@ -15,7 +15,7 @@ start_weston() {
     weston --backend=x11-backend.so --width="$1" --height="$2" --socket="$WAYLAND_DISPLAY" \
         --idle-time=0 >"$work/weston.log" 2>&1 &
     weston=$!
-    wait_for 30 weston_up || { cat "$work/weston.log" >&2; fail "weston did not start"; }
+    wait_until 30 weston_up || { cat "$work/weston.log" >&2; fail "weston did not start"; }
     weston_window=$(weston_windows | head -n 1)
     # The pointer enters weston's window from outside, so that weston takes
     # the X keyboard focus and knows where the pointer stands (it does not

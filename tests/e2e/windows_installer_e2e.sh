@@ -31,16 +31,6 @@ end_session() {
 }
 trap end_session EXIT
 
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
 # Waits until no program of the prefix runs any more (the uninstaller, for
 # one, runs on from a copy of itself after the command has returned).
 prefix_idle() { WINEPREFIX=$prefix timeout "$1" "$wineserver" -w; }
@@ -104,18 +94,18 @@ answer() {
     local what=$1
     shift
     press "$main" "$@"
-    wait_for 60 box_open || fail "no box appeared for $what"
+    wait_until 60 box_open || fail "no box appeared for $what"
     local box
     box=$(windows | grep -vx "$main" | head -n 1)
     press "$box" Return
-    wait_for 10 box_closed || fail "the box for $what did not close on Return"
+    wait_until 10 box_closed || fail "the box for $what did not close on Return"
     echo "$what: its box appeared and closed"
 }
 
 touch "$work/before-start"
 "$wine_run" "$location\\quenvara.exe" >"$work/program.log" 2>&1 &
 app=$!
-wait_for 60 window_shown || { cat "$work/program.log" >&2; fail "the installed program showed no window"; }
+wait_until 60 window_shown || { cat "$work/program.log" >&2; fail "the installed program showed no window"; }
 main=$(windows | head -n 1)
 # Memo1 comes first in the tab order, then the two buttons; a closed box gives
 # the focus back to the button that opened it.
@@ -128,7 +118,7 @@ fi
 # Ends the program with Ctrl+Q; it must exit by itself with status 0.
 quit_program() {
     press "$main" ctrl+q
-    wait_for 30 program_ended || fail "the program did not end on Ctrl+Q"
+    wait_until 30 program_ended || fail "the program did not end on Ctrl+Q"
     local status=0
     wait "$app" || status=$?
     app=
@@ -177,7 +167,7 @@ portable=$(find "$prefix/drive_c/portable" -name quenvara.exe | head -n 1)
 portable=${portable#"$prefix/drive_c/portable/"}
 "$wine_run" "C:\\portable\\${portable//\//\\}" >"$work/program.log" 2>&1 &
 app=$!
-wait_for 60 window_shown || { cat "$work/program.log" >&2; fail "the program from the zip showed no window"; }
+wait_until 60 window_shown || { cat "$work/program.log" >&2; fail "the program from the zip showed no window"; }
 main=$(windows | head -n 1)
 quit_program
 echo "the program from the portable zip started and ended on Ctrl+Q"
