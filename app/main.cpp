@@ -7,6 +7,7 @@
 #include <quenvara/Primes.hpp>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QScreen>
 
@@ -20,6 +21,14 @@
 
 namespace {
 
+// The command that started the program, as the no-display sentence repeats
+// it: a path with a folder in it made absolute, so that the suggested command
+// works from any folder; a bare name, found on PATH, as it is.
+QString ProgramCommand(int argc, char** argv) {
+    const QString given = QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara");
+    return given.contains(u'/') ? QFileInfo(given).absoluteFilePath() : given;
+}
+
 // The application object; without a display, or on a screen Qt cannot draw
 // on, one sentence and none (exit status 1). Scale factors Qt cannot draw
 // with are dropped before Qt reads them.
@@ -29,8 +38,7 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
     {
 #ifndef Q_OS_WIN
         // Windows always has its desktop; the check's sentences are about X11 and Wayland.
-        const TDisplayCheck check(QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara"),
-                                  PlatformArgument(argc, argv));
+        const TDisplayCheck check(ProgramCommand(argc, argv), PlatformArgument(argc, argv));
 #endif
         application = std::make_unique<QApplication>(argc, argv);
     }

@@ -36,6 +36,16 @@ expect_sentence "Quenvara needs a display, but no X server answers at DISPLAY=:$
 expect_sentence "Quenvara needs a display, but the platform \"foo\" named by QT_QPA_PLATFORM is not available${hint/xvfb-run/QT_QPA_PLATFORM=xcb xvfb-run}" \
     -u DISPLAY QT_QPA_PLATFORM=foo
 
+# Started by a relative path, the sentence names the program by its absolute
+# path, so that the command it suggests works from any folder.
+status=0
+(cd "$(dirname "$program")" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "./$(basename "$program")" >"$work/out" 2>"$work/err" </dev/null) || status=$?
+[ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "started by a relative path: exit status $status, not 1"; }
+[ "$(cat "$work/err")" = "Quenvara needs a display, but DISPLAY is not set$hint" ] ||
+    { cat "$work/err" >&2; fail "started by a relative path, the sentence does not name $program"; }
+echo "started by a relative path: the sentence names $program"
+
 # The command line is answered before any display is opened: --help and
 # --version on standard output with status 0, an option the program does not
 # take in one sentence on standard error with status 2.
