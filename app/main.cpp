@@ -21,6 +21,7 @@
 
 namespace {
 
+#ifndef Q_OS_WIN
 // The command that started the program, as the no-display sentence repeats
 // it: a path with a folder in it made absolute, so that the suggested command
 // works from any folder; a bare name, found on PATH, as it is.
@@ -28,6 +29,7 @@ QString ProgramCommand(int argc, char** argv) {
     const QString given = QString::fromLocal8Bit(argc > 0 ? argv[0] : "quenvara");
     return given.contains(u'/') ? QFileInfo(given).absoluteFilePath() : given;
 }
+#endif
 
 // The application object; without a display, or on a screen Qt cannot draw
 // on, one sentence and none (exit status 1). Scale factors Qt cannot draw
