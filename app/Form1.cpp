@@ -511,8 +511,8 @@ void TForm1::Settle() {
     // Removed later: the filter may be the one calling.
     if (FrameWatch != nullptr) {
         QCoreApplication::instance()->removeNativeEventFilter(FrameWatch.get());
-        QMetaObject::invokeMethod(
-            this, [this] { FrameWatch.reset(); }, Qt::QueuedConnection);
+        const auto release = [this] { FrameWatch.reset(); };
+        QMetaObject::invokeMethod(this, release, Qt::QueuedConnection);
     }
 }
 
