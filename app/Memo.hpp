@@ -9,7 +9,9 @@
 
 class QAction;
 class QMenu;
+class QPainter;
 class QTextCursor;
+class TMemoFrame;
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -25,6 +27,11 @@ class TMemo : public QPlainTextEdit {
     // back to this point, and never the program's own lines.
     void EndOfProgramOutput();
 
+    // Paints the frame as the style draws it, or the focus frame, into Area
+    // of a painter whose units are whole device pixels (or whole multiples
+    // of them).
+    void PaintFrame(QPainter* Painter, const QRect& Area) const;
+
   signals:
     // A click: the left button pressed and released at nearly the same place
     // (within the platform's drag distance) with no text selected, emitted
@@ -33,10 +40,13 @@ class TMemo : public QPlainTextEdit {
     void Clicked();
 
   protected:
-    // While the area has the keyboard focus its frame is drawn in the
-    // palette's highlight colour, two pixels wide, so that the focus shows by
-    // more than the caret.
+    // The frame is painted over the editor's inner parts, in whole device
+    // pixels (see TMemoFrame); while the area has the keyboard focus it is
+    // drawn in the palette's highlight colour, two pixels wide, so that the
+    // focus shows by more than the caret.
     bool event(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
@@ -59,6 +69,7 @@ class TMemo : public QPlainTextEdit {
     // is wrapped anywhere.
     static constexpr int LongestWrappedRun = 4096;
 
+    TMemoFrame* Frame;
     QList<QAction*> ContextActions;
     QPoint PressedAt;
     bool LeftPressed = false;
