@@ -1,15 +1,19 @@
 // TMemo: click detection, context-menu entries and the wrap mode of long runs.
 #include "Memo.hpp"
 
+#include "Messages.hpp"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusFrame>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtMath>
 
 #include <memory>
@@ -86,6 +90,29 @@ void TMemo::EndOfProgramOutput() {
     document()->clearUndoRedoStacks();
 }
 
+const char* const TMemo::PasteCutMessage =
+    "The pasted text holds %.0n characters; only its first %.0n were pasted.\r"
+    "A paste takes at most %.0n characters.";
+
+void TMemo::insertFromMimeData(const QMimeData* Source) {
+    const QString text = Source->hasText() ? Source->text() : QString();
+    if (text.size() <= MaxPastedCharacters) {
+        QPlainTextEdit::insertFromMimeData(Source);
+        return;
+    }
+    // Never half of a character outside the Basic Multilingual Plane.
+    qsizetype kept = MaxPastedCharacters;
+    if (text.at(kept - 1).isHighSurrogate()) --kept;
+    insertPlainText(text.left(kept));
+    ensureCursorVisible();
+    // Once the paste has been handled, not inside it.
+    const double whole = double(text.size());
+    QTimer::singleShot(0, this, [this, whole, kept] {
+        ShowMessage(window(), QString::fromUtf8(PasteCutMessage),
+                    {whole, double(kept), double(MaxPastedCharacters)});
+    });
+}
+
 void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
     if (hasFocus()) {
         Painter->setPen(QPen(palette().color(QPalette::Highlight), 1));
@@ -101,10 +128,13 @@ void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
 
 bool TMemo::event(QEvent* Event) {
     if (Event->type() != QEvent::Paint) return QPlainTextEdit::event(Event);
-    // Under the frame layer and around the viewport: the text's background,
-    // so that no other colour shows between the frame and the text.
+    // Inside the frame and around the viewport, where the frame layer leaves
+    // device pixels the viewport does not cover: the text's background, so
+    // that no other colour shows between the frame and the text.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
+    const int frame = frameWidth();
+    painter.fillRect(rect().adjusted(frame, frame, -frame, -frame),
+                     palette().color(QPalette::Base));
     return true;
 }
 

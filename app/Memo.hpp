@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QPainter;
 class QTextCursor;
 class TMemoFrame;
@@ -32,6 +33,16 @@ class TMemo : public QPlainTextEdit {
     // of them).
     void PaintFrame(QPainter* Painter, const QRect& Area) const;
 
+    // The most characters one paste (or drop) puts into the area. The
+    // toolkit lays out and shapes a paragraph as a whole, again after each
+    // key typed into it: a pasted 5 MB line without a break takes seconds a
+    // key and hundreds of megabytes. A longer text is cut to its first
+    // characters, the rest left out, and a message says so; nothing already
+    // in the area is lost.
+    static constexpr qsizetype MaxPastedCharacters = qsizetype(1) << 20;
+    // The message shown after such a cut.
+    static const char* const PasteCutMessage;
+
   signals:
     // A click: the left button pressed and released at nearly the same place
     // (within the platform's drag distance) with no text selected, emitted
@@ -52,6 +63,7 @@ class TMemo : public QPlainTextEdit {
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void insertFromMimeData(const QMimeData* Source) override;
 
   private:
     // A menu entry standing for Shared (same text and shortcut) that puts the

@@ -982,6 +982,55 @@ TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalet
     }
 }
 
+// A paste is bounded: up to 1,048,576 characters go in whole and silently; a
+// longer text goes in cut to its first 1,048,576, with one message saying so,
+// and the lines already in the area all stay.
+TEST_F(Form1Test, ALongerPasteIsCutWithOneMessageAndKeepsTheAreasLines) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const int bound = 1 << 20;
+    const QStringList instructions = LinesOf(form->Memo2);
+    struct Case {
+        QString Pasted;
+        QString Kept;
+        QString Message;
+    };
+    // A character outside the Basic Multilingual Plane (two UTF-16 units)
+    // across the bound goes out whole.
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    const Case cases[] = {
+        {QString(bound, u'7'), QString(bound, u'7'), ""},
+        {QString(bound, u'7') + "8", QString(bound, u'7'),
+         "The pasted text holds 1,048,577 characters; only its first 1,048,576 were "
+         "pasted.\nA paste takes at most 1,048,576 characters."},
+        {QString(bound - 1, u'7') + clef + QString(5 << 20, u'9'), QString(bound - 1, u'7'),
+         "The pasted text holds 6,291,457 characters; only its first 1,048,575 were "
+         "pasted.\nA paste takes at most 1,048,576 characters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Pasted.size());
+        form->Memo2->setPlainText(instructions.join(u'\n'));
+        form->Memo2->setFocus(Qt::OtherFocusReason);
+        QGuiApplication::clipboard()->setText(c.Pasted);
+        QTest::keyClick(form->Memo2, Qt::Key_Home, Qt::ControlModifier);
+        const BoxSeen seen = RunAndReadBox(
+            [&] {
+                QTest::keySequence(form->Memo2, QKeySequence::Paste);
+                QCoreApplication::processEvents();
+            },
+            c.Message.isEmpty() ? 0 : 10000);
+        EXPECT_EQ(seen.Text, c.Message);
+        EXPECT_EQ(seen.Boxes, c.Message.isEmpty() ? 0 : 1);
+        QStringList expected = instructions;
+        expected[0].prepend(c.Kept);
+        const QStringList lines = LinesOf(form->Memo2);
+        EXPECT_TRUE(lines == expected) << "the area holds " << lines.size() << " lines, the first "
+                                       << lines.value(0).size() << " characters long";
+    }
+    QGuiApplication::clipboard()->clear();
+    form->Memo2->clear();
+}
+
 TEST_F(Form1Test, ALongPastedLineWithoutSpacesIsLaidOutAndAnswersAClick) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
