@@ -35,11 +35,11 @@ class TMemo : public QPlainTextEdit {
 
     // The most characters one paste (or drop) puts into the area. The
     // toolkit lays out and shapes a paragraph as a whole, again after each
-    // key typed into it: a pasted 5 MB line without a break takes seconds a
-    // key and hundreds of megabytes. A longer text is cut to its first
-    // characters, the rest left out, and a message says so; nothing already
-    // in the area is lost.
-    static constexpr qsizetype MaxPastedCharacters = qsizetype(1) << 20;
+    // key typed into it: a pasted 5 MB line without a break takes a second a
+    // key and hundreds of megabytes, a line of this length a tenth of a
+    // second. A longer text is cut to its first characters, the rest left
+    // out, and a message says so; nothing already in the area is lost.
+    static constexpr qsizetype MaxPastedCharacters = qsizetype(1) << 19;
     // The message shown after such a cut.
     static const char* const PasteCutMessage;
 

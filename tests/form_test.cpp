@@ -982,13 +982,13 @@ TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalet
     }
 }
 
-// A paste is bounded: up to 1,048,576 characters go in whole and silently; a
-// longer text goes in cut to its first 1,048,576, with one message saying so,
+// A paste is bounded: up to 524,288 characters go in whole and silently; a
+// longer text goes in cut to its first 524,288, with one message saying so,
 // and the lines already in the area all stay.
 TEST_F(Form1Test, ALongerPasteIsCutWithOneMessageAndKeepsTheAreasLines) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const int bound = 1 << 20;
+    const int bound = 1 << 19;
     const QStringList instructions = LinesOf(form->Memo2);
     struct Case {
         QString Pasted;
@@ -1001,11 +1001,11 @@ TEST_F(Form1Test, ALongerPasteIsCutWithOneMessageAndKeepsTheAreasLines) {
     const Case cases[] = {
         {QString(bound, u'7'), QString(bound, u'7'), ""},
         {QString(bound, u'7') + "8", QString(bound, u'7'),
-         "The pasted text holds 1,048,577 characters; only its first 1,048,576 were "
-         "pasted.\nA paste takes at most 1,048,576 characters."},
+         "The pasted text holds 524,289 characters; only its first 524,288 were "
+         "pasted.\nA paste takes at most 524,288 characters."},
         {QString(bound - 1, u'7') + clef + QString(5 << 20, u'9'), QString(bound - 1, u'7'),
-         "The pasted text holds 6,291,457 characters; only its first 1,048,575 were "
-         "pasted.\nA paste takes at most 1,048,576 characters."},
+         "The pasted text holds 5,767,169 characters; only its first 524,287 were "
+         "pasted.\nA paste takes at most 524,288 characters."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Pasted.size());
