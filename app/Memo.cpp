@@ -1,13 +1,20 @@
 // TMemo: click detection, context-menu entries and the wrap mode of long runs.
 #include "Memo.hpp"
 
+#include "Messages.hpp"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusFrame>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
+#include <QTimer>
+#include <QtMath>
 
 #include <memory>
 
@@ -26,7 +33,50 @@ int LongestRun(const QString& text) {
 
 } // namespace
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+// The area's frame, painted over its inner parts. A frame one logical pixel
+// wide that the style paints under them is lost at fractional scales: the
+// viewport and the scroll bar are placed in logical pixels, and their
+// rounded device rectangles cover the last device pixels of the area, where
+// the right and bottom sides fall, while the style's line at the top and left
+// edge may land on the device pixel just outside the area. This layer lies on
+// top of the area's other children, covers the whole area and paints the frame
+// on the outermost whole device pixels it can paint. A focus frame, so that
+// screen readers and the mouse pass through it to the editor.
+class TMemoFrame : public QFocusFrame {
+  public:
+    explicit TMemoFrame(TMemo* memo) : QFocusFrame(memo), Memo(memo) {
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(memo->rect());
+        show();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QTransform toDevice = painter.deviceTransform();
+        // The device pixels this widget may paint: its rectangle scaled, and
+        // rounded as the toolkit clips it, the corner and the size each
+        // rounded or each edge rounded (the paths differ), whichever is less.
+        const QRectF exact = toDevice.mapRect(QRectF(rect()));
+        const QPoint corner(qRound(exact.left()), qRound(exact.top()));
+        const QSize size(qMin(qRound(exact.width()), qRound(exact.right()) - corner.x()),
+                         qMin(qRound(exact.height()), qRound(exact.bottom()) - corner.y()));
+        const QRect device(corner, size);
+        // The frame is as many device pixels wide as whole ones fit in one
+        // logical pixel: one at 125 % and 150 %, two at 200 %.
+        const int unit = qMax(1, qFloor(toDevice.m11() + 1e-9));
+        QTransform onPixels = QTransform::fromTranslate(device.x(), device.y());
+        onPixels.scale(unit, unit);
+        painter.setWorldTransform(onPixels * toDevice.inverted());
+        Memo->PaintFrame(&painter, QRect(0, 0, (device.width() + unit - 1) / unit,
+                                         (device.height() + unit - 1) / unit));
+    }
+
+  private:
+    TMemo* Memo;
+};
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), Frame(new TMemoFrame(this)) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { KeepLayoutLinear(position, added); });
@@ -40,26 +90,73 @@ void TMemo::EndOfProgramOutput() {
     document()->clearUndoRedoStacks();
 }
 
-bool TMemo::event(QEvent* Event) {
-    const bool handled = QPlainTextEdit::event(Event);
-    if (Event->type() == QEvent::Paint && hasFocus()) {
-        // Over the frame only: the viewport, a child, covers the inside.
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+const char* const TMemo::PasteCutMessage =
+    "The pasted text holds %.0n characters; only its first %.0n were pasted.\r"
+    "A paste takes at most %.0n characters.";
+
+void TMemo::insertFromMimeData(const QMimeData* Source) {
+    const QString text = Source->hasText() ? Source->text() : QString();
+    if (text.size() <= MaxPastedCharacters) {
+        QPlainTextEdit::insertFromMimeData(Source);
+        return;
     }
-    return handled;
+    // Never half of a character outside the Basic Multilingual Plane.
+    qsizetype kept = MaxPastedCharacters;
+    if (text.at(kept - 1).isHighSurrogate()) --kept;
+    insertPlainText(text.left(kept));
+    ensureCursorVisible();
+    // Once the paste has been handled, not inside it.
+    const double whole = double(text.size());
+    QTimer::singleShot(0, this, [this, whole, kept] {
+        ShowMessage(window(), QString::fromUtf8(PasteCutMessage),
+                    {whole, double(kept), double(MaxPastedCharacters)});
+    });
+}
+
+void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
+    if (hasFocus()) {
+        Painter->setPen(QPen(palette().color(QPalette::Highlight), 1));
+        Painter->drawRect(Area.adjusted(0, 0, -1, -1));
+        Painter->drawRect(Area.adjusted(1, 1, -2, -2));
+        return;
+    }
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    option.rect = Area;
+    style()->drawPrimitive(QStyle::PE_Frame, &option, Painter, this);
+}
+
+bool TMemo::event(QEvent* Event) {
+    if (Event->type() != QEvent::Paint) return QPlainTextEdit::event(Event);
+    // Inside the frame and around the viewport, where the frame layer leaves
+    // device pixels the viewport does not cover: the text's background, so
+    // that no other colour shows between the frame and the text.
+    QPainter painter(this);
+    const int frame = frameWidth();
+    painter.fillRect(rect().adjusted(frame, frame, -frame, -frame),
+                     palette().color(QPalette::Base));
+    return true;
+}
+
+void TMemo::resizeEvent(QResizeEvent* Event) {
+    QPlainTextEdit::resizeEvent(Event);
+    Frame->setGeometry(rect());
+    Frame->raise();
+}
+
+void TMemo::changeEvent(QEvent* Event) {
+    QPlainTextEdit::changeEvent(Event);
+    Frame->update();
 }
 
 void TMemo::focusInEvent(QFocusEvent* Event) {
     QPlainTextEdit::focusInEvent(Event);
-    update();
+    Frame->update();
 }
 
 void TMemo::focusOutEvent(QFocusEvent* Event) {
     QPlainTextEdit::focusOutEvent(Event);
-    update();
+    Frame->update();
 }
 
 void TMemo::mousePressEvent(QMouseEvent* Event) {

@@ -9,7 +9,10 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
+class QPainter;
 class QTextCursor;
+class TMemoFrame;
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -25,6 +28,21 @@ class TMemo : public QPlainTextEdit {
     // back to this point, and never the program's own lines.
     void EndOfProgramOutput();
 
+    // Paints the frame as the style draws it, or the focus frame, into Area
+    // of a painter whose units are whole device pixels (or whole multiples
+    // of them).
+    void PaintFrame(QPainter* Painter, const QRect& Area) const;
+
+    // The most characters one paste (or drop) puts into the area. The
+    // toolkit lays out and shapes a paragraph as a whole, again after each
+    // key typed into it: a pasted 5 MB line without a break takes a second a
+    // key and hundreds of megabytes, a line of this length a tenth of a
+    // second. A longer text is cut to its first characters, the rest left
+    // out, and a message says so; nothing already in the area is lost.
+    static constexpr qsizetype MaxPastedCharacters = qsizetype(1) << 19;
+    // The message shown after such a cut.
+    static const char* const PasteCutMessage;
+
   signals:
     // A click: the left button pressed and released at nearly the same place
     // (within the platform's drag distance) with no text selected, emitted
@@ -33,15 +51,19 @@ class TMemo : public QPlainTextEdit {
     void Clicked();
 
   protected:
-    // While the area has the keyboard focus its frame is drawn in the
-    // palette's highlight colour, two pixels wide, so that the focus shows by
-    // more than the caret.
+    // The frame is painted over the editor's inner parts, in whole device
+    // pixels (see TMemoFrame); while the area has the keyboard focus it is
+    // drawn in the palette's highlight colour, two pixels wide, so that the
+    // focus shows by more than the caret.
     bool event(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void insertFromMimeData(const QMimeData* Source) override;
 
   private:
     // A menu entry standing for Shared (same text and shortcut) that puts the
@@ -59,6 +81,7 @@ class TMemo : public QPlainTextEdit {
     // is wrapped anywhere.
     static constexpr int LongestWrappedRun = 4096;
 
+    TMemoFrame* Frame;
     QList<QAction*> ContextActions;
     QPoint PressedAt;
     bool LeftPressed = false;

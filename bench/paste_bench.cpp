@@ -5,8 +5,11 @@
 // default (only the small sizes: 400 KB takes seconds there) and into one that
 // wraps anywhere throughout, a bare text layout of one long line (the least
 // memory the toolkit needs to show it as one paragraph), and a click on a 5 MB
-// line. Counters: the resident memory when the case starts, after it,
-// and its peak (each case's own: the peak is restarted when a case begins).
+// line. A paste takes at most 524,288 characters (TMemo::MaxPastedCharacters):
+// the summary's cases past it measure the cut paste, whose message box is
+// closed as soon as it shows. bench/paste_x_bench.sh measures the real program
+// under X. Counters: the resident memory when the case starts, after it, and
+// its peak (each case's own: the peak is restarted when a case begins).
 #include "Form1.hpp"
 #include <quenvara/IntPartition.hpp>
 #include <quenvara/Primes.hpp>
@@ -205,28 +208,18 @@ BENCHMARK(BM_LayOutOneLine)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// A click's handler on a pasted 5 MB line without a "[": its message box,
-// closed as soon as it shows.
+// A click's handler on a 5 MB line without a "[": its message box, closed as
+// soon as it shows.
 void BM_ClickOnALongLine(benchmark::State& State) {
     TForm1& form = Window();
-    form.Memo2->clear();
-    QGuiApplication::clipboard()->setText(OneLine(5 << 20));
-    form.Memo2->paste();
-    QGuiApplication::clipboard()->clear();
+    // Set, not pasted: a paste is cut far below this length.
+    form.Memo2->setPlainText(OneLine(5 << 20));
     form.Memo2->moveCursor(QTextCursor::Start);
     QCoreApplication::processEvents();
-    QTimer close;
-    close.setInterval(0);
-    QObject::connect(&close, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Ok)->click();
-    });
-    close.start();
     const double start = StartMemory();
     for (auto _ : State)
         form.Memo2Click();
     ReportMemory(State, start);
-    close.stop();
     form.Memo2->clear();
 }
 BENCHMARK(BM_ClickOnALongLine)
@@ -247,7 +240,17 @@ int main(int argc, char** argv) {
     {
         const QApplication application(QtArgc, QtArgv);
         MakeWindows();
+        // Every message box (a click's answer, a cut paste's message) closed
+        // as soon as it shows.
+        QTimer close;
+        close.setInterval(0);
+        QObject::connect(&close, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        close.start();
         benchmark::RunSpecifiedBenchmarks();
+        close.stop();
         delete Stock;
         delete Form;
     }

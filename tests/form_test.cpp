@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -99,7 +100,7 @@ class Form1Test : public ::testing::Test {
     TShownWindow form;
 };
 
-// The window's tests that CTest runs again at 150 % and 200 % scale (the
+// The window's tests that CTest runs again at 125 %, 150 % and 200 % (the
 // suite's name is the pattern tests/CMakeLists.txt discovers them by).
 class Form1ScaledTest : public Form1Test {};
 // The window's place in its screen: run again at those scales and on screens
@@ -173,6 +174,92 @@ TEST_F(Form1ScaledTest, ControlsAreNotClippedAndDoNotOverlap) {
     for (QPlainTextEdit* memo : {form->Memo1, form->Memo2})
         for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
             EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+}
+
+// Whether colour a is within a few levels of b in every channel.
+bool NearColour(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 12;
+}
+
+// Which sides of Area's frame show in Shot, the whole window rendered in
+// device pixels: a side shows when one of the device-pixel lines at that edge
+// of the area (as many as a logical pixel and a half covers) has the colour
+// Colour along nearly all of its length. A string of the letters of the
+// missing sides ("l", "t", "r", "b"), empty when all show.
+std::string MissingSides(const QImage& shot, const QWidget* area, QRgb colour) {
+    const qreal scale = shot.devicePixelRatio();
+    const QRect logical(area->mapTo(area->window(), QPoint(0, 0)), area->size());
+    // The device pixels whose centres lie inside the area.
+    const int left = qCeil(logical.left() * scale - 0.5);
+    const int top = qCeil(logical.top() * scale - 0.5);
+    const int right = qCeil((logical.left() + logical.width()) * scale - 0.5) - 1;
+    const int bottom = qCeil((logical.top() + logical.height()) * scale - 0.5) - 1;
+    const int band = qCeil(scale) + 1;
+    // The share of a line's pixels of Colour, its ends (the corners) left out.
+    auto share = [&](bool vertical, int at) {
+        const int from = (vertical ? top : left) + band;
+        const int to = (vertical ? bottom : right) - band;
+        int matching = 0;
+        for (int i = from; i <= to; ++i)
+            matching += NearColour(vertical ? shot.pixel(at, i) : shot.pixel(i, at), colour);
+        return double(matching) / qMax(1, to - from + 1);
+    };
+    // From the device pixel the edge halves (or the one just outside it,
+    // which only the area's own painting can reach) inward.
+    auto shows = [&](bool vertical, int edge, int inward) {
+        for (int k = -1; k < band; ++k)
+            if (share(vertical, edge + k * inward) >= 0.9) return true;
+        return false;
+    };
+    std::string missing;
+    if (!shows(true, left, 1)) missing += 'l';
+    if (!shows(false, top, 1)) missing += 't';
+    if (!shows(true, right, -1)) missing += 'r';
+    if (!shows(false, bottom, -1)) missing += 'b';
+    return missing;
+}
+
+// Each text area draws all four sides of its frame, at every scale (the
+// suite runs again at 125 %, 150 % and 200 %), without the focus and with it.
+// At fractional scales the areas' edges fall inside device pixels; a frame
+// painted under the viewport and the scroll bar, placed in logical pixels,
+// lost its right and bottom sides under their rounded device rectangles.
+TEST_F(Form1ScaledTest, EveryTextAreaDrawsAllFourSidesOfItsFrame) {
+    // At the designed client size and at a larger one, where the areas have
+    // grown to other fractional places.
+    for (const QSize client : {QSize(827, 489), QSize(827 + 333, 489 + 217)}) {
+        form->resize(client);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return form->PanelScroller->viewport()->size() ==
+                   client - QSize(0, form->StaticText1->height());
+        }));
+        for (const bool focused : {false, true}) {
+            for (TMemo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+                SCOPED_TRACE(memo->objectName().toStdString() + (focused ? ", focused" : "") +
+                             " in a client of " + std::to_string(client.width()) + " x " +
+                             std::to_string(client.height()));
+                if (focused) {
+                    memo->setFocus(Qt::TabFocusReason);
+                } else {
+                    form->Part1Btn->setFocus(Qt::TabFocusReason);
+                }
+                // The frame's colour as the style draws it for a bare frame
+                // of the same kind and palette, or the focus colour.
+                QFrame probe;
+                probe.setFrameStyle(memo->frameStyle());
+                probe.setPalette(memo->palette());
+                probe.resize(40, 40);
+                const QImage bare = probe.grab().toImage();
+                const QRgb colour = focused ? memo->palette().color(QPalette::Highlight).rgb()
+                                            : bare.pixel(0, bare.height() / 2);
+                QCoreApplication::processEvents();
+                const QImage shot = form->grab().toImage();
+                EXPECT_EQ(MissingSides(shot, memo, colour), "")
+                    << "scale " << shot.devicePixelRatio() << ", colour " << std::hex << colour;
+            }
+        }
+    }
 }
 
 TEST_F(Form1Test, Question1SaysNoneAndEmptiesTheSummaryOnly) {
@@ -893,6 +980,55 @@ TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalet
             EXPECT_EQ(link, QColor(0, 0, 255));
         }
     }
+}
+
+// A paste is bounded: up to 524,288 characters go in whole and silently; a
+// longer text goes in cut to its first 524,288, with one message saying so,
+// and the lines already in the area all stay.
+TEST_F(Form1Test, ALongerPasteIsCutWithOneMessageAndKeepsTheAreasLines) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const int bound = 1 << 19;
+    const QStringList instructions = LinesOf(form->Memo2);
+    struct Case {
+        QString Pasted;
+        QString Kept;
+        QString Message;
+    };
+    // A character outside the Basic Multilingual Plane (two UTF-16 units)
+    // across the bound goes out whole.
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    const Case cases[] = {
+        {QString(bound, u'7'), QString(bound, u'7'), ""},
+        {QString(bound, u'7') + "8", QString(bound, u'7'),
+         "The pasted text holds 524,289 characters; only its first 524,288 were "
+         "pasted.\nA paste takes at most 524,288 characters."},
+        {QString(bound - 1, u'7') + clef + QString(5 << 20, u'9'), QString(bound - 1, u'7'),
+         "The pasted text holds 5,767,169 characters; only its first 524,287 were "
+         "pasted.\nA paste takes at most 524,288 characters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Pasted.size());
+        form->Memo2->setPlainText(instructions.join(u'\n'));
+        form->Memo2->setFocus(Qt::OtherFocusReason);
+        QGuiApplication::clipboard()->setText(c.Pasted);
+        QTest::keyClick(form->Memo2, Qt::Key_Home, Qt::ControlModifier);
+        const BoxSeen seen = RunAndReadBox(
+            [&] {
+                QTest::keySequence(form->Memo2, QKeySequence::Paste);
+                QCoreApplication::processEvents();
+            },
+            c.Message.isEmpty() ? 0 : 10000);
+        EXPECT_EQ(seen.Text, c.Message);
+        EXPECT_EQ(seen.Boxes, c.Message.isEmpty() ? 0 : 1);
+        QStringList expected = instructions;
+        expected[0].prepend(c.Kept);
+        const QStringList lines = LinesOf(form->Memo2);
+        EXPECT_TRUE(lines == expected) << "the area holds " << lines.size() << " lines, the first "
+                                       << lines.value(0).size() << " characters long";
+    }
+    QGuiApplication::clipboard()->clear();
+    form->Memo2->clear();
 }
 
 TEST_F(Form1Test, ALongPastedLineWithoutSpacesIsLaidOutAndAnswersAClick) {

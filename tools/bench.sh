@@ -23,6 +23,13 @@ build/bench/bench/engines_bench "${common[@]}" --benchmark_out="$out/engines.csv
 build/bench/bench/start_bench --benchmark_out_format=csv --benchmark_out="$out/start.csv"
 # Long pastes, each case three times in a row, with its own memory figures.
 build/bench/bench/paste_bench --benchmark_out_format=csv --benchmark_out="$out/paste.csv"
+# The same 5 MB paste into the real program under Xvfb, three runs.
+cmake --preset release >/dev/null
+cmake --build --preset release
+rm -f "$out/paste_x.csv"
+for _ in 1 2 3; do
+    bench/paste_x_bench.sh build/release/app/quenvara 5242880 5 "$out/paste_x.csv" >/dev/null
+done
 
 table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc --all)" '
     # name -> median real time (ms), fastest repetition (ms), items per second
@@ -81,6 +88,8 @@ pastes=$(awk -F, '
         printf "| %s | %.0f ms | %.0f / %.0f / %.0f MB |\n", what, $3, $13, $11, $12
     }' "$out/paste.csv")
 table+=$'\n\n| paste into the summary area (Release, offscreen) | time | memory: before / peak / after |\n| --- | --- | --- |\n'"$pastes"
+xpastes=$(awk -F, 'NR > 1 { printf "| run %d: %.1f MB, %s | %.2f s | %.2f s / %.2f s | %d MB |\n", NR - 1, $1 / 1048576, ($6 == "yes") ? "cut to the bound" : "whole", $2, $3, $4, $5 }' "$out/paste_x.csv")
+table+=$'\n\n| one line pasted into the summary, the real program under Xvfb (Release) | paste, processor time | each key after it: mean / worst | peak memory |\n| --- | --- | --- | --- |\n'"$xpastes"
 
 printf '%s\n' "$table"
 grep -q '<!-- bench:begin -->' README.md || exit 0

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Screenshots of the main window at 100 %, 150 % and 200 % scale
+# Screenshots of the main window at 100 %, 125 %, 150 % and 200 % scale
 # (QT_SCALE_FACTOR), as on screens of rising density, and one under a dark
 # palette: builds the program and its window tests, starts the program under
 # Xvfb with a window manager at each scale and saves the window as
@@ -25,7 +25,7 @@ openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill "${app:-}" "$wm" 2>/dev/null || true; rm -f "${screen:-}"' EXIT
 wait_for 60 "the window manager starting" window_manager_ready
-for scale in 1 1.5 2; do
+for scale in 1 1.25 1.5 2; do
     percent=$(awk -v s="$scale" 'BEGIN { printf "%d", s * 100 }')
     QT_SCALE_FACTOR=$scale "$program" >/dev/null 2>&1 &
     app=$!

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of a long paste: 1 MB of digits without a space, put on the
 # X clipboard, pasted with Ctrl+V at the start of the summary area of the real
-# program under Xvfb; then a click on that line must answer with its message
-# box, and the buttons must still answer.
+# program under Xvfb. A paste takes at most 524,288 characters: the line goes
+# in cut, with one message saying so. Then a click on that line must answer
+# with its message box, and the buttons must still answer.
 #   paste_e2e.sh <path to quenvara>
 set -euo pipefail
 program=$(realpath "$1")
@@ -34,7 +35,8 @@ xdotool key --clearmodifiers ctrl+Home ctrl+v
 # The pasted digits fill the area's rows once the paste is in.
 pasted_in() { awk -v a="$(ink_in "$region")" -v b="$before" 'BEGIN { exit !(a > b * 1.5) }'; }
 wait_for 120 "the summary area showing the pasted digits" pasted_in
-echo "1 MB pasted and shown within $((SECONDS - start)) s"
+close_box 120 "a paste past the bound" paste-cut
+echo "1 MB pasted, cut and shown within $((SECONDS - start)) s"
 # Its first line now begins with the pasted digits and holds no "[".
 start=$SECONDS
 # The area shows the end of the pasted digits, on every row.
