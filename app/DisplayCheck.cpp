@@ -88,16 +88,19 @@ bool Mentions(const QStringList& Said, const QString& Pattern) {
     return !Captured(Said, QStringLiteral("(") + Pattern + QStringLiteral(")")).isNull();
 }
 
-// Why the plugin Name could not be loaded, in the library loader's words:
-// "(libQt6XcbQpa.so.6: cannot open shared object file ...)".
+// Why the plugin Name could not be loaded, in the library loader's words, in
+// parentheses: "(libQt6XcbQpa.so.6: cannot open shared object file ...)". Qt
+// 6.4 puts the loader's reason in parentheses after the library's path, Qt
+// 6.8 does not.
 QString LoadFailure(const QStringList& Said, const QString& Name) {
-    const QString reason =
-        Captured(Said, QStringLiteral("libq") + QRegularExpression::escape(Name) +
-                           QStringLiteral("\\.so\"? cannot load: .*?: (\\(.*\\))$"));
-    return reason.isNull()
-               ? Captured(Said, QStringLiteral("(Could not load the Qt platform plugin \"") +
-                                    QRegularExpression::escape(Name) + QStringLiteral("\".*)"))
-               : reason;
+    QString reason = Captured(Said, QStringLiteral("libq") + QRegularExpression::escape(Name) +
+                                        QStringLiteral("\\.so\"? cannot load: .*?\\.so: (.*)$"));
+    if (reason.isNull())
+        return Captured(Said, QStringLiteral("(Could not load the Qt platform plugin \"") +
+                                  QRegularExpression::escape(Name) + QStringLiteral("\".*)"));
+    if (!reason.startsWith(u'(') || !reason.endsWith(u')'))
+        reason = QStringLiteral("(") + reason + QStringLiteral(")");
+    return reason;
 }
 
 bool PluginMissing(const QStringList& Said, const QString& Name) {

@@ -23,6 +23,10 @@ const QString XcbLibraryMissing = QStringLiteral(
     "\"/usr/lib/qt6/plugins/platforms/libqxcb.so\" cannot load: Cannot load library "
     "/usr/lib/qt6/plugins/platforms/libqxcb.so: (libxcb-cursor.so.0: cannot open shared object "
     "file: No such file or directory)");
+// The same as Qt 6.8 says it, without the parentheses.
+const QString XcbLibraryTooShort = QStringLiteral(
+    "\"/usr/lib/qt6/plugins/platforms/libqxcb.so\" cannot load: Cannot load library "
+    "/usr/lib/qt6/plugins/platforms/libqxcb.so: /tmp/broken/libQt6XcbQpa.so.6: file too short");
 const QString WaylandMissing =
     QStringLiteral("Could not find the Qt platform plugin \"wayland\" in \"\"");
 const QString FooMissing = QStringLiteral("Could not find the Qt platform plugin \"foo\" in \"\"");
@@ -99,6 +103,11 @@ TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands
          Lead + "the X11 platform plugin cannot be loaded (libxcb-cursor.so.0: cannot open "
                 "shared object file: No such file or directory); installing what Qt names as "
                 "missing mends it"},
+        {"an X server whose plugin cannot load, in Qt 6.8's words",
+         Env(":0", "", "", "", "x11", true),
+         {XcbLibraryTooShort, XcbNotLoaded, GaveUp},
+         Lead + "the X11 platform plugin cannot be loaded (/tmp/broken/libQt6XcbQpa.so.6: file "
+                "too short); installing what Qt names as missing mends it"},
         {"an unknown platform by -platform",
          Env("", "", "", "foo"),
          {FooMissing, GaveUp},
