@@ -88,8 +88,10 @@ timeout 300 /usr/bin/python3 "$here/atspi_questions.py" q1 --min-width 790 || { 
 strip_shown() {
     import -window "$weston_window" "$work/output.png"
     local blue
+    # The count is the last line: ImageMagick 7 (Debian 13) prints a word of
+    # its own before it.
     blue=$(convert "$work/output.png" -crop 800x40+0+440 +repage -fx 'b > 0.55 && r < 0.35 && g < 0.35 ? 1 : 0' \
-        -format '%[fx:round(mean*w*h)]' info:)
+        -format '%[fx:round(mean*w*h)]' info: | tail -n 1)
     [ "$blue" -gt 40 ]
 }
 wait_until 20 strip_shown || { cp "$work/output.png" "${TMPDIR:-/tmp}/wayland-800x480.png" 2>/dev/null || true;
