@@ -437,27 +437,26 @@ void TForm1::FitIntoScreen(const QMargins& Frame, bool FromDesign) {
     qint64 wide = standing ? qint64(width()) + Frame.left() + Frame.right() : designed.width();
     qint64 high = standing ? qint64(height()) + Frame.top() + Frame.bottom() : designed.height();
     Placed = true;
-    const bool inside = left >= area.left() && top >= area.top() &&
-                        left + wide <= qint64(area.left()) + area.width() &&
-                        top + high <= qint64(area.top()) + area.height();
+    // At a fractional scale the frame's place and size are rounded to device
+    // pixels apart; a logical pixel to spare at the screen's right and bottom
+    // keeps all of its device pixels inside.
+    const qreal ratio = devicePixelRatioF();
+    const qint64 spare = ratio != std::floor(ratio) ? 1 : 0;
+    const qint64 right = qint64(area.left()) + area.width() - spare;
+    const qint64 bottom = qint64(area.top()) + area.height() - spare;
+    const bool inside =
+        left >= area.left() && top >= area.top() && left + wide <= right && top + high <= bottom;
     if (!inside) {
-        if (designed.width() <= area.width() && designed.height() <= area.height()) {
+        if (designed.width() <= right - area.left() && designed.height() <= bottom - area.top()) {
             wide = designed.width();
             high = designed.height();
-            left = Bounded(area.left(), left, qint64(area.left()) + area.width() - wide);
-            top = Bounded(area.top(), top, qint64(area.top()) + area.height() - high);
+            left = Bounded(area.left(), left, right - wide);
+            top = Bounded(area.top(), top, bottom - high);
         } else {
             left = area.left();
             top = area.top();
-            wide = area.width();
-            high = area.height();
-            // At a fractional scale the frame's logical size is rounded; a
-            // pixel less keeps its device pixels inside the screen.
-            const qreal ratio = devicePixelRatioF();
-            if (ratio != std::floor(ratio)) {
-                --wide;
-                --high;
-            }
+            wide = right - area.left();
+            high = bottom - area.top();
         }
     }
     PlacedSize = QSize(int(qMax<qint64>(1, wide - Frame.left() - Frame.right())),
