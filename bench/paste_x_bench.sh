@@ -17,17 +17,8 @@ csv=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 accessible=1
 source "$here/../tests/e2e/session.sh"
-start_xvfb 1280x800
-start_window_manager
-start_accessibility_bus
-"$program" >"$work/out.log" 2>&1 &
-app=$!
-find_main_window 60
-head -c "$bytes" /dev/zero | tr '\0' '7' >"$work/pasted.txt"
-xclip -selection clipboard -quiet -i "$work/pasted.txt" >/dev/null 2>&1 &
-clip=$!
-clipboard_holds_digits() { [ "$(xclip -selection clipboard -o 2>/dev/null | head -c 10)" = 7777777777 ]; }
-wait_for 60 "the digits on the clipboard" clipboard_holds_digits
+start_program_under_xvfb "$program"
+put_digits_on_clipboard "$bytes"
 # The focus into the summary: a click on the instructions, and its message.
 click_on TEXT "Summary" row 1
 close_box 60 "a click on the instructions" instructions

@@ -11,18 +11,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 accessible=1
 source "$here/session.sh"
 
-start_xvfb 1280x800
-start_window_manager
-start_accessibility_bus
-"$program" >"$work/out.log" 2>&1 &
-app=$!
-find_main_window 60
+start_program_under_xvfb "$program"
 
-head -c 1000000 /dev/zero | tr '\0' '7' >"$work/pasted.txt"
-xclip -selection clipboard -quiet -i "$work/pasted.txt" >/dev/null 2>&1 &
-clip=$!
-clipboard_holds_digits() { [ "$(xclip -selection clipboard -o 2>/dev/null | head -c 10)" = 7777777777 ]; }
-wait_for 60 "the digits on the clipboard" clipboard_holds_digits
+put_digits_on_clipboard 1000000
 
 # The inside of the summary area.
 region=$(text_region "Summary")

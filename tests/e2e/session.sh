@@ -82,6 +82,29 @@ find_main_window() {
     wait_for_idle 60 "$app_pid" "starting"
 }
 
+# The usual start: an X server of its own (1280x800), the window manager, the
+# accessibility bus, then the program $1, its output in $work/out.log, until
+# its window is shown and it is idle.
+#   start_program_under_xvfb <program>
+start_program_under_xvfb() {
+    start_xvfb 1280x800
+    start_window_manager
+    start_accessibility_bus
+    "$1" >"$work/out.log" 2>&1 &
+    app=$!
+    find_main_window 60
+}
+
+# A line of $1 sevens, without a space, on the X clipboard (held by $clip),
+# once the clipboard gives it out.
+clipboard_holds_digits() { [ "$(xclip -selection clipboard -o 2>/dev/null | head -c 10)" = 7777777777 ]; }
+put_digits_on_clipboard() {
+    head -c "$1" /dev/zero | tr '\0' '7' >"$work/pasted.txt"
+    xclip -selection clipboard -quiet -i "$work/pasted.txt" >/dev/null 2>&1 &
+    clip=$!
+    wait_for 60 "the digits on the clipboard" clipboard_holds_digits
+}
+
 # Where a control is in the main window, "x y width height", as the
 # accessibility bus reports it; with "row N", the start of the Nth row that a
 # text control shows (atspi_locate.py).

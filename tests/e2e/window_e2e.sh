@@ -12,14 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 accessible=1
 source "$here/session.sh"
 # An X server of its own, on a display number it picks.
-start_xvfb 1280x800
-
-start_window_manager
-start_accessibility_bus
-"$program" >"$work/out.log" 2>&1 &
-app=$!
-
-find_main_window 60
+start_program_under_xvfb "$program"
 [ -n "$shots" ] && import -window "$main" "$shots/window.png"
 answer_both_questions_and_list
 [ -n "$shots" ] && import -window "$main" "$shots/window-after.png"
