@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtMath>
 
 #include <cmath>
@@ -362,6 +363,8 @@ namespace {
 // window manager's frame is a few dozen pixels at most, and outside the
 // bounds (or in arithmetic on such values) lies overflow, not a frame.
 constexpr qint64 LargestFrame = 1000;
+// X11 coordinates are 16-bit; a place beyond these is no place on a screen.
+constexpr qint64 LargestPlace = 32767;
 
 bool Between(qint64 value, qint64 low, qint64 high) {
     return value >= low && value <= high;
@@ -402,21 +405,21 @@ class TFrameWatch : public QAbstractNativeEventFilter {
     std::function<void()> Notify;
 };
 
+// The platform's own reading of the frame, taken afresh each time. The
+// widget's copy (frameGeometry(), pos()) is renewed only when the client
+// moves or is resized, and can keep a reading taken while the window manager
+// was still building the frame (the client at the frame's corner, say).
 QMargins TForm1::FrameMargins() const {
     if (!FrameKnown()) return DesignFrame;
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const qint64 left = qint64(client.left()) - frame.left();
-    const qint64 top = qint64(client.top()) - frame.top();
-    const qint64 right = qint64(frame.right()) - client.right();
-    const qint64 bottom = qint64(frame.bottom()) - client.bottom();
-    for (const qint64 side : {left, top, right, bottom})
+    const QMargins frame = windowHandle()->frameMargins();
+    for (const int side : {frame.left(), frame.top(), frame.right(), frame.bottom()})
         if (!Between(side, 0, LargestFrame)) return DesignFrame;
-    return {int(left), int(top), int(right), int(bottom)};
+    return frame;
 }
 
 bool TForm1::FrameKnown() const {
-    return isVisible() && frameGeometry() != geometry();
+    const QWindow* handle = windowHandle();
+    return isVisible() && handle != nullptr && !handle->frameMargins().isNull();
 }
 
 bool TForm1::CanPlaceWindows() {
@@ -427,13 +430,13 @@ void TForm1::FitIntoScreen(const QMargins& Frame, bool FromDesign) {
     const QScreen* where = screen();
     if (where == nullptr) return;
     const QRect area = where->availableGeometry();
-    // Placement starts from the design, or from where the window stands;
-    // pos() of a window is its frame's corner. All in 64 bits, whatever the
-    // platform reports.
+    // Placement starts from the design, or from where the window stands:
+    // the frame's corner, from the client's place and the frame given. All
+    // in 64 bits, whatever the platform reports.
     const QSize designed = DesignClient.grownBy(Frame);
     const bool standing = !FromDesign;
-    qint64 left = standing ? pos().x() : DesignPlace.x();
-    qint64 top = standing ? pos().y() : DesignPlace.y();
+    qint64 left = standing ? qint64(geometry().x()) - Frame.left() : DesignPlace.x();
+    qint64 top = standing ? qint64(geometry().y()) - Frame.top() : DesignPlace.y();
     qint64 wide = standing ? qint64(width()) + Frame.left() + Frame.right() : designed.width();
     qint64 high = standing ? qint64(height()) + Frame.top() + Frame.bottom() : designed.height();
     Placed = true;
@@ -461,8 +464,11 @@ void TForm1::FitIntoScreen(const QMargins& Frame, bool FromDesign) {
     }
     PlacedSize = QSize(int(qMax<qint64>(1, wide - Frame.left() - Frame.right())),
                        int(qMax<qint64>(1, high - Frame.top() - Frame.bottom())));
-    resize(PlacedSize);
-    move(int(left), int(top));
+    // The client's own geometry: move() would place the frame's corner by
+    // the widget's copy of the frame, which may be stale.
+    setGeometry(QRect(QPoint(int(Bounded(-LargestPlace, left + Frame.left(), LargestPlace)),
+                             int(Bounded(-LargestPlace, top + Frame.top(), LargestPlace))),
+                      PlacedSize));
 }
 
 void TForm1::PlaceOnShow() {
@@ -535,7 +541,8 @@ void TForm1::FollowPlacement(QEvent::Type Why) {
     // Nobody but the program has placed the window yet (the user needs the
     // frame to move it), so it goes to its designed place in the real frame.
     const QMargins frame = FrameMargins();
-    if (frame != DesignFrame || pos() != DesignPlace) FitIntoScreen(frame, true);
+    const QPoint client = DesignPlace + QPoint(frame.left(), frame.top());
+    if (geometry().topLeft() != client || size() != PlacedSize) FitIntoScreen(frame, true);
 }
 
 void TForm1::DescribeControls() {
