@@ -20,7 +20,7 @@ start_weston() {
     # The pointer enters weston's window from outside, so that weston takes
     # the X keyboard focus and knows where the pointer stands (it does not
     # learn of a pointer that was already there when its window appeared).
-    xdotool mousemove 1270 790 sleep 0.1 mousemove --window "$weston_window" $(($1 / 2)) $(($2 / 2))
+    xdotool mousemove --sync 1270 790 mousemove --sync --window "$weston_window" $(($1 / 2)) $(($2 / 2))
 }
 # Sends keys to the compositor, which hands them to its active window.
 send_keys() {
