@@ -68,54 +68,61 @@ ctest_counts() {
 
 verdict=PASSED
 steps=()
+# Runs a step's command in the root with its output in the log $1; sets
+# $status, and $seconds since the step's $start.
+run_step() {
+    local log=$1
+    shift
+    status=0
+    in_root "$@" >"$log" 2>&1 || status=$?
+    seconds=$((SECONDS - start))
+}
+# A failed step: the verdict, its line in the summary, and the ends of the
+# logs given after it.
+failed_step() {
+    verdict=FAILED
+    steps+=("$1")
+    shift
+    [ $# -eq 0 ] || tail -n 30 "$@" >&2 2>/dev/null || true
+}
 
 echo "./test in the fresh root (log: $logs/test.log)"
 start=$SECONDS
-status=0
-in_root ./test >"$logs/test.log" 2>&1 || status=$?
-test_seconds=$((SECONDS - start))
+run_step "$logs/test.log" ./test
 read -r passed total < <(ctest_counts "$logs/test.log")
 if [ "$status" -eq 0 ] && [ "$total" -gt 0 ] && [ "$passed" -eq "$total" ]; then
-    steps+=("./test $passed/$total passed in ${test_seconds} s")
+    steps+=("./test $passed/$total passed in ${seconds} s")
+elif grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2; then
+    failed_step "./test FAILED (status $status, $passed/$total passed, ${seconds} s)"
 else
-    verdict=FAILED
-    steps+=("./test FAILED (status $status, $passed/$total passed, ${test_seconds} s)")
-    grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2 || tail -n 30 "$logs/test.log" >&2
+    failed_step "./test FAILED (status $status, $passed/$total passed, ${seconds} s)" "$logs/test.log"
 fi
 
 if [ -n "$under_load" ]; then
     echo "tools/test-under-load.sh in the fresh root (log: $logs/under-load.log)"
     start=$SECONDS
-    status=0
-    in_root tools/test-under-load.sh >"$logs/under-load.log" 2>&1 || status=$?
+    run_step "$logs/under-load.log" tools/test-under-load.sh
     result=$(sed -n 's/^end-to-end tests under load: //p' "$logs/under-load.log")
     if [ "$status" -eq 0 ]; then
-        steps+=("end-to-end tests under load: ${result:-?} in $((SECONDS - start)) s")
+        steps+=("end-to-end tests under load: ${result:-?} in ${seconds} s")
     else
-        verdict=FAILED
-        steps+=("end-to-end tests under load FAILED (${result:-status $status}, $((SECONDS - start)) s)")
-        tail -n 30 "$logs/under-load.log" >&2
+        failed_step "end-to-end tests under load FAILED (${result:-status $status}, ${seconds} s)" "$logs/under-load.log"
     fi
 fi
 
 echo "./run without a display (log: $logs/run.log)"
 start=$SECONDS
-status=0
-in_root ./run >"$logs/run.log" 2>&1 || status=$?
-run_seconds=$((SECONDS - start))
+run_step "$logs/run.log" ./run
 if [ "$status" -eq 1 ] && grep -q '^Quenvara needs a display, but DISPLAY is not set; ' "$logs/run.log" &&
     [ -x "$root/root/quenvara/build/release/app/quenvara" ]; then
-    steps+=("./run built and said there is no display in ${run_seconds} s")
+    steps+=("./run built and said there is no display in ${seconds} s")
 else
-    verdict=FAILED
-    steps+=("./run FAILED (status $status, ${run_seconds} s)")
-    tail -n 30 "$logs/run.log" >&2
+    failed_step "./run FAILED (status $status, ${seconds} s)" "$logs/run.log"
 fi
 
 echo "The Debian package, built in the root and installed in another (logs: $logs/package*.log)"
 start=$SECONDS
-status=0
-in_root tools/package.sh >"$logs/package-build.log" 2>&1 || status=$?
+run_step "$logs/package-build.log" tools/package.sh
 # The packages as users get them: lintian finds no error or warning, and the
 # development package's archives hold machine code only.
 # shellcheck disable=SC2016 # the root's shell expands the commands
@@ -131,27 +138,22 @@ if [ "$status" -eq 0 ] && [ -f "${debs[0]}" ]; then
     QUENVARA_CHECK_DIR=$logs/package tools/check-package.sh "$codename" "$logs/$(basename "${debs[0]}")" \
         >"$logs/package-check.log" 2>&1 || status=$?
 fi
-package_seconds=$((SECONDS - start))
+seconds=$((SECONDS - start))
 if [ "$status" -eq 0 ]; then
-    steps+=("packages lintian-clean, installed and started in ${package_seconds} s")
+    steps+=("packages lintian-clean, installed and started in ${seconds} s")
 else
-    verdict=FAILED
-    steps+=("package check FAILED (status $status, ${package_seconds} s)")
-    tail -n 30 "$logs/package-build.log" "$logs/package-lint.log" "$logs/package-check.log" >&2 2>/dev/null || true
+    failed_step "package check FAILED (status $status, ${seconds} s)" \
+        "$logs/package-build.log" "$logs/package-lint.log" "$logs/package-check.log"
 fi
 
 if [ "$windows" -eq 1 ]; then
     echo "The Windows build, its tests under Wine and its installer (log: $logs/windows.log)"
     start=$SECONDS
-    status=0
-    in_root tools/windows.sh >"$logs/windows.log" 2>&1 || status=$?
-    windows_seconds=$((SECONDS - start))
+    run_step "$logs/windows.log" tools/windows.sh
     if [ "$status" -eq 0 ]; then
-        steps+=("tools/windows.sh passed in ${windows_seconds} s")
+        steps+=("tools/windows.sh passed in ${seconds} s")
     else
-        verdict=FAILED
-        steps+=("tools/windows.sh FAILED (status $status, ${windows_seconds} s)")
-        tail -n 30 "$logs/windows.log" >&2
+        failed_step "tools/windows.sh FAILED (status $status, ${seconds} s)" "$logs/windows.log"
     fi
 fi
 
