@@ -426,19 +426,17 @@ bool TForm1::CanPlaceWindows() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-void TForm1::FitIntoScreen(const QMargins& Frame, bool FromDesign) {
+void TForm1::FitIntoScreen(const QMargins& Frame) {
     const QScreen* where = screen();
     if (where == nullptr) return;
     const QRect area = where->availableGeometry();
-    // Placement starts from the design, or from where the window stands:
-    // the frame's corner, from the client's place and the frame given. All
-    // in 64 bits, whatever the platform reports.
+    // Placement starts from the designed place and size, in the frame given;
+    // all in 64 bits, whatever the platform reports.
     const QSize designed = DesignClient.grownBy(Frame);
-    const bool standing = !FromDesign;
-    qint64 left = standing ? qint64(geometry().x()) - Frame.left() : DesignPlace.x();
-    qint64 top = standing ? qint64(geometry().y()) - Frame.top() : DesignPlace.y();
-    qint64 wide = standing ? qint64(width()) + Frame.left() + Frame.right() : designed.width();
-    qint64 high = standing ? qint64(height()) + Frame.top() + Frame.bottom() : designed.height();
+    qint64 left = DesignPlace.x();
+    qint64 top = DesignPlace.y();
+    qint64 wide = designed.width();
+    qint64 high = designed.height();
     Placed = true;
     // At a fractional scale the frame's place and size are rounded to device
     // pixels apart; a logical pixel to spare at the screen's right and bottom
@@ -450,9 +448,7 @@ void TForm1::FitIntoScreen(const QMargins& Frame, bool FromDesign) {
     const bool inside =
         left >= area.left() && top >= area.top() && left + wide <= right && top + high <= bottom;
     if (!inside) {
-        if (designed.width() <= right - area.left() && designed.height() <= bottom - area.top()) {
-            wide = designed.width();
-            high = designed.height();
+        if (wide <= right - area.left() && high <= bottom - area.top()) {
             left = Bounded(area.left(), left, right - wide);
             top = Bounded(area.top(), top, bottom - high);
         } else {
@@ -477,7 +473,7 @@ void TForm1::PlaceOnShow() {
         return;
     }
     if (CanPlaceWindows()) {
-        FitIntoScreen(DesignFrame, true);
+        FitIntoScreen(DesignFrame);
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             FrameWatch = std::make_unique<TFrameWatch>([this] {
                 if (FrameCheckPending) return;
@@ -542,7 +538,7 @@ void TForm1::FollowPlacement(QEvent::Type Why) {
     // frame to move it), so it goes to its designed place in the real frame.
     const QMargins frame = FrameMargins();
     const QPoint client = DesignPlace + QPoint(frame.left(), frame.top());
-    if (geometry().topLeft() != client || size() != PlacedSize) FitIntoScreen(frame, true);
+    if (geometry().topLeft() != client || size() != PlacedSize) FitIntoScreen(frame);
 }
 
 void TForm1::DescribeControls() {

@@ -86,9 +86,8 @@ class TForm1 : public QWidget {
     // Places the window in its screen's available area: at its designed place
     // and size where they fit, else moved into the area, else (the designed
     // size too large) over the whole area with the panel scrolling. Frame is
-    // the window manager's frame around the client area; FromDesign starts
-    // from the designed place and size, else from where the window stands.
-    void FitIntoScreen(const QMargins& Frame, bool FromDesign);
+    // the window manager's frame around the client area.
+    void FitIntoScreen(const QMargins& Frame);
     void BuildControls();
     void BuildActions();
     // The statement dark on its pale yellow, the link a blue that reads on
