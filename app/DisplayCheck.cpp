@@ -103,6 +103,11 @@ QString LoadFailure(const QStringList& Said, const QString& Name) {
     return reason;
 }
 
+// What failed, with Qt's reason after it where Qt gave one in words known here.
+QString WithReason(const QString& What, const QString& Reason) {
+    return Reason.isEmpty() ? What : What + u' ' + Reason;
+}
+
 bool PluginMissing(const QStringList& Said, const QString& Name) {
     return Mentions(Said, QStringLiteral("Could not find the Qt platform plugin \"") +
                               QRegularExpression::escape(Name) + QStringLiteral("\""));
@@ -121,21 +126,26 @@ QString WaylandProblem(const TDisplayEnvironment& Environment, const QStringList
                          .arg(refused)
                    : QStringLiteral("no Wayland compositor answers at WAYLAND_DISPLAY=%1 (%2)")
                          .arg(Environment.WaylandDisplay, refused);
-    return QStringLiteral("the Wayland platform plugin cannot be loaded %1")
-        .arg(LoadFailure(Said, QStringLiteral("wayland")));
+    return WithReason(QStringLiteral("the Wayland platform plugin cannot be loaded"),
+                      LoadFailure(Said, QStringLiteral("wayland")));
+}
+
+// Why no X server could be reached at DISPLAY.
+QString NoXServer(const TDisplayEnvironment& Environment) {
+    return Environment.Display.isEmpty()
+               ? QStringLiteral("DISPLAY is not set")
+               : QStringLiteral("no X server answers at DISPLAY=%1").arg(Environment.Display);
 }
 
 // Why Qt could not use X11, or a null string where it did not try.
 QString X11Problem(const TDisplayEnvironment& Environment, const QStringList& Said) {
     if (Mentions(Said, QStringLiteral("could not connect to display")))
-        return Environment.Display.isEmpty()
-                   ? QStringLiteral("DISPLAY is not set")
-                   : QStringLiteral("no X server answers at DISPLAY=%1").arg(Environment.Display);
+        return NoXServer(Environment);
     if (PluginMissing(Said, QStringLiteral("xcb")))
         return QStringLiteral("the X11 platform plugin is not installed");
     const QString failure = LoadFailure(Said, QStringLiteral("xcb"));
     if (!failure.isNull())
-        return QStringLiteral("the X11 platform plugin cannot be loaded %1").arg(failure);
+        return WithReason(QStringLiteral("the X11 platform plugin cannot be loaded"), failure);
     return {};
 }
 
@@ -148,8 +158,10 @@ QStringList Problems(const TDisplayEnvironment& Environment, const QStringList& 
             problems << QStringLiteral("the platform \"%1\" named by %2 is not available")
                             .arg(Requested, Source);
         else
-            problems << QStringLiteral("the platform \"%1\" named by %2 cannot be started %3")
-                            .arg(Requested, Source, LoadFailure(Said, Requested));
+            problems << WithReason(
+                QStringLiteral("the platform \"%1\" named by %2 cannot be started")
+                    .arg(Requested, Source),
+                LoadFailure(Said, Requested));
         return problems;
     }
     if (Requested.startsWith(u"wayland") || Mentions(Said, QStringLiteral("wl_display")) ||
@@ -159,11 +171,7 @@ QStringList Problems(const TDisplayEnvironment& Environment, const QStringList& 
         const QString x11 = X11Problem(Environment, Said);
         if (!x11.isNull()) problems << x11;
     }
-    if (problems.isEmpty())
-        problems
-            << (Environment.Display.isEmpty()
-                    ? QStringLiteral("DISPLAY is not set")
-                    : QStringLiteral("no X server answers at DISPLAY=%1").arg(Environment.Display));
+    if (problems.isEmpty()) problems << NoXServer(Environment);
     return problems;
 }
 

@@ -108,6 +108,16 @@ TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands
          {XcbLibraryTooShort, XcbNotLoaded, GaveUp},
          Lead + "the X11 platform plugin cannot be loaded (/tmp/broken/libQt6XcbQpa.so.6: file "
                 "too short); installing what Qt names as missing mends it"},
+        {"a platform that fails in words of its own",
+         Env("", "", "eglfs"),
+         {QStringLiteral("EGLFS: no screens"), GaveUp},
+         Lead + "the platform \"eglfs\" named by QT_QPA_PLATFORM cannot be started" + OutOfSession +
+             "QT_QPA_PLATFORM=xcb xvfb-run -a quenvara"},
+        {"the Wayland plugin failing in words of its own",
+         Env("", "", "wayland"),
+         {QStringLiteral("qt.qpa.wayland: no shell integration"), GaveUp},
+         Lead + "the Wayland platform plugin cannot be loaded" + OutOfSession +
+             "QT_QPA_PLATFORM=xcb xvfb-run -a quenvara"},
         {"an unknown platform by -platform",
          Env("", "", "", "foo"),
          {FooMissing, GaveUp},
