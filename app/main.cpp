@@ -60,18 +60,14 @@ int main(int argc, char* argv[]) {
     const TCommandLine line = ReadCommandLine(argc, argv);
     if (line.Action != TCommandLine::clRun) return AnswerCommandLine(line, std::cout, std::cerr);
 
-    quenvara::StartPrimes();
-    quenvara::StartSelection();
-    quenvara::StartPartitions();
-
     int status = 0;
     {
         const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv);
-        if (application == nullptr) {
-            quenvara::StopPartitions();
-            quenvara::StopPrimes();
-            return 1;
-        }
+        if (application == nullptr) return 1;
+        // The engines only once there is a window to answer in.
+        quenvara::StartPrimes();
+        quenvara::StartSelection();
+        quenvara::StartPartitions();
 #ifdef Q_OS_WIN
         UseInstalledInterfaceFont();
 #endif
