@@ -14,7 +14,7 @@ struct TQtOption {
     std::string_view Name;
     bool Joined; // also -name=value
 };
-constexpr std::array<TQtOption, 20> QtValueOptions{{
+constexpr auto QtValueOptions = std::to_array<TQtOption>({
     {"-platform", false},
     {"-platformpluginpath", false},
     {"-platformtheme", false},
@@ -35,10 +35,10 @@ constexpr std::array<TQtOption, 20> QtValueOptions{{
     {"-dialogs", true},
     {"-fontengine", true},
     {"-im", false},
-}};
+});
 // Qt's options without a value.
-constexpr std::array<std::string_view, 7> QtFlags{"-reverse", "-widgetcount", "-nograb", "-dograb",
-                                                  "-sync",    "-testability", "-cmap"};
+constexpr auto QtFlags = std::to_array<std::string_view>(
+    {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync", "-testability", "-cmap"});
 
 enum class TKind : std::uint8_t { Help, Version, QtFlag, QtValue, QtJoined, Unknown };
 

@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 TLinkStrip::TLinkStrip(QWidget* parent) : QLabel(parent) {
     // In the Tab chain (the window puts it after the listing area); a click
