@@ -8,10 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace quenvara;
+
+// The 30 partitions of 9 in the order the partition engine reports them,
+// written out by hand.
+const std::vector<std::string> PartitionsOfNine{
+    "9",         "1,8",         "2,7",           "1,1,7",           "3,6",
+    "1,2,6",     "1,1,1,6",     "4,5",           "1,3,5",           "2,2,5",
+    "1,1,2,5",   "1,1,1,1,5",   "1,4,4",         "2,3,4",           "1,1,3,4",
+    "1,2,2,4",   "1,1,1,2,4",   "1,1,1,1,1,4",   "3,3,3",           "1,2,3,3",
+    "1,1,1,3,3", "2,2,2,3",     "1,1,2,2,3",     "1,1,1,1,2,3",     "1,1,1,1,1,1,3",
+    "1,2,2,2,2", "1,1,1,2,2,2", "1,1,1,1,1,2,2", "1,1,1,1,1,1,1,2", "1,1,1,1,1,1,1,1,1"};
 
 class PrimeSetsTest : public ::testing::Test {
   protected:
@@ -59,15 +71,8 @@ TEST_F(PrimeSetsTest, TableHoldsThePartitionsOfNineAscending) {
     const TPartitionTable table = FilledTable();
     ASSERT_EQ(table.size(), 31u);
     EXPECT_TRUE(table[0].empty());
-    const std::vector<std::string> expected{
-        "9",         "1,8",         "2,7",           "1,1,7",           "3,6",
-        "1,2,6",     "1,1,1,6",     "4,5",           "1,3,5",           "2,2,5",
-        "1,1,2,5",   "1,1,1,1,5",   "1,4,4",         "2,3,4",           "1,1,3,4",
-        "1,2,2,4",   "1,1,1,2,4",   "1,1,1,1,1,4",   "3,3,3",           "1,2,3,3",
-        "1,1,1,3,3", "2,2,2,3",     "1,1,2,2,3",     "1,1,1,1,2,3",     "1,1,1,1,1,1,3",
-        "1,2,2,2,2", "1,1,1,2,2,2", "1,1,1,1,1,2,2", "1,1,1,1,1,1,1,2", "1,1,1,1,1,1,1,1,1"};
     for (std::size_t j = 1; j < table.size(); ++j) {
-        EXPECT_EQ(JoinParts(table[j]), expected[j - 1]) << "entry " << j;
+        EXPECT_EQ(JoinParts(table[j]), PartitionsOfNine[j - 1]) << "entry " << j;
         EXPECT_EQ(table[j][0], 0);
     }
 }
@@ -117,43 +122,39 @@ TEST_F(PrimeSetsTest, CountsAgreeWithASearchOverSubsetsOfTheDigits) {
 }
 
 // The whole of Question 2 in one call: the table, the keys, the tally and the
-// summary, each against the independent search; a second run answers the same.
+// summary, each against the independent search and the partitions written out;
+// a second run too, so that nothing of the first is left to spoil it.
 TEST_F(PrimeSetsTest, FindPrimeSetsAnswersAsTheSearchOverSubsetsDoes) {
+    const auto answersAsTheSearch = [](const TPrimeSetRun& run, const char* which) {
+        SCOPED_TRACE(which);
+        ASSERT_EQ(run.Table.size(), PartitionsOfNine.size() + 1);
+        ASSERT_EQ(run.Summary.size(), 30u);
+        std::int64_t total = 0;
+        for (std::size_t j = 1; j < run.Table.size(); ++j) {
+            const TPartitionEntry& entry = run.Table[j];
+            EXPECT_EQ(JoinParts(entry), PartitionsOfNine[j - 1]) << "entry " << j;
+            const reference::Shape shape(entry.begin() + 1, entry.end());
+            const auto found = answer->SetsPerShape.find(shape);
+            const std::int64_t expected = found == answer->SetsPerShape.end() ? 0 : found->second;
+            EXPECT_EQ(entry[0], expected) << JoinParts(entry);
+            EXPECT_EQ(run.Summary[j - 1], "[" + PartitionsOfNine[j - 1] + "] has " +
+                                              std::to_string(expected) + " prime sets");
+            total += expected;
+        }
+        EXPECT_EQ(run.Summary.front(), "[9] has 0 prime sets");
+        EXPECT_EQ(run.Summary.back(), "[1,1,1,1,1,1,1,1,1] has 0 prime sets");
+        EXPECT_EQ(run.Tally.Unique, answer->Unique);
+        EXPECT_EQ(run.Tally.Total, total);
+        EXPECT_EQ(run.Tally.Duplicates, answer->Duplicates);
+        EXPECT_GE(run.Tally.Seconds, 0.0);
+        EXPECT_EQ(static_cast<std::int64_t>(run.Keys.size()), answer->Unique);
+        EXPECT_EQ(run.Keys.count("5,23,47,61,89"), 1u);
+    };
     const TPrimeSetRun run = FindPrimeSets(*engines);
-    const TPartitionTable recorded = FilledTable();
-    ASSERT_EQ(run.Table.size(), recorded.size());
-    ASSERT_EQ(run.Summary.size(), 30u);
-    std::int64_t total = 0;
-    for (std::size_t j = 1; j < run.Table.size(); ++j) {
-        const TPartitionEntry& entry = run.Table[j];
-        EXPECT_EQ(TPartitionEntry(entry.begin() + 1, entry.end()),
-                  TPartitionEntry(recorded[j].begin() + 1, recorded[j].end()))
-            << "entry " << j;
-        const reference::Shape shape(entry.begin() + 1, entry.end());
-        const auto found = answer->SetsPerShape.find(shape);
-        const std::int64_t expected = found == answer->SetsPerShape.end() ? 0 : found->second;
-        EXPECT_EQ(entry[0], expected) << JoinParts(entry);
-        std::string parts;
-        for (const int size : shape)
-            parts += (parts.empty() ? "" : ",") + std::to_string(size);
-        EXPECT_EQ(run.Summary[j - 1],
-                  "[" + parts + "] has " + std::to_string(expected) + " prime sets");
-        total += expected;
-    }
-    EXPECT_EQ(run.Summary.front(), "[9] has 0 prime sets");
-    EXPECT_EQ(run.Summary.back(), "[1,1,1,1,1,1,1,1,1] has 0 prime sets");
-    EXPECT_EQ(run.Tally.Unique, answer->Unique);
-    EXPECT_EQ(run.Tally.Total, total);
-    EXPECT_EQ(run.Tally.Duplicates, answer->Duplicates);
-    EXPECT_GE(run.Tally.Seconds, 0.0);
-    EXPECT_EQ(static_cast<std::int64_t>(run.Keys.size()), answer->Unique);
-    EXPECT_EQ(run.Keys.count("5,23,47,61,89"), 1u);
-
+    answersAsTheSearch(run, "first run");
     const TPrimeSetRun again = FindPrimeSets(*engines);
-    EXPECT_EQ(again.Table, run.Table);
-    EXPECT_EQ(again.Summary, run.Summary);
+    answersAsTheSearch(again, "second run");
     EXPECT_EQ(again.Keys, run.Keys);
-    EXPECT_EQ(again.Tally.Duplicates, run.Tally.Duplicates);
 }
 
 TEST_F(PrimeSetsTest, ListingMatchesFirstMetOrderUpToTheLimit) {
