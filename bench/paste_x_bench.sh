@@ -32,7 +32,10 @@ xdotool key --clearmodifiers ctrl+v
 wait_for_idle 300 "$app_pid" "pasting"
 paste_s=$(seconds_since "$before")
 cut=no
-if box_open; then
+# A paste past the bound (524,288 characters, one byte each here) is told in
+# a box, which the window manager may map after the program has gone idle:
+# close_box waits for it.
+if [ "$bytes" -gt 524288 ]; then
     cut=yes
     close_box 60 "the paste" paste
 fi

@@ -92,10 +92,10 @@ run_step "$logs/test.log" ./test
 read -r passed total < <(ctest_counts "$logs/test.log")
 if [ "$status" -eq 0 ] && [ "$total" -gt 0 ] && [ "$passed" -eq "$total" ]; then
     steps+=("./test $passed/$total passed in ${seconds} s")
-elif grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2; then
-    failed_step "./test FAILED (status $status, $passed/$total passed, ${seconds} s)"
 else
-    failed_step "./test FAILED (status $status, $passed/$total passed, ${seconds} s)" "$logs/test.log"
+    failed_step "./test FAILED (status $status, $passed/$total passed, ${seconds} s)"
+    grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run|Subprocess)' "$logs/test.log" >&2 ||
+        tail -n 30 "$logs/test.log" >&2
 fi
 
 if [ -n "$under_load" ]; then

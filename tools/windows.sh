@@ -40,16 +40,17 @@ step() { echo "== $* ($((SECONDS - started)) s)"; }
 # *.list files and deb822 stanzas in *.sources files.
 add_debian_sources() {
     local lists=/etc/apt/sources.list.d
-    local one_line=$lists/quenvara-deb-src.list deb822=$lists/quenvara-deb-src.sources
+    local one_line deb822
+    # Made where the caller may write, and installed as root.
+    one_line=$(mktemp) deb822=$(mktemp)
     { cat /etc/apt/sources.list "$lists"/*.list 2>/dev/null || true; } |
-        sed -n 's/^[[:space:]]*deb\([[:space:]].*debian.*\)$/deb-src\1/p' | sort -u >"$one_line.new"
+        sed -n 's/^[[:space:]]*deb\([[:space:]].*debian.*\)$/deb-src\1/p' | sort -u >"$one_line"
     { cat "$lists"/*.sources 2>/dev/null || true; } |
         awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[^\n]*deb([ \n]|$)/ && /(^|\n)URIs:[^\n]*debian/ {
-                 sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' >"$deb822.new"
-    local file
-    for file in "$one_line" "$deb822"; do
-        if [ -s "$file.new" ]; then as_root mv "$file.new" "$file"; else rm -f "$file.new"; fi
-    done
+                 sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' >"$deb822"
+    [ ! -s "$one_line" ] || as_root install -m 644 "$one_line" "$lists/quenvara-deb-src.list"
+    [ ! -s "$deb822" ] || as_root install -m 644 "$deb822" "$lists/quenvara-deb-src.sources"
+    rm -f "$one_line" "$deb822"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 }
 
@@ -206,7 +207,7 @@ build_program() {
 
 # Every test of the build's list under Wine; the Linux build's scripts show as
 # not run (tests/windows).
-run_tests() {
+run_windows_tests() {
     step "Tests under Wine"
     ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --timeout 600 ||
         fail "tests failed under Wine"
@@ -306,7 +307,7 @@ ensure_qt
 [ "$qt_only" -eq 0 ] || exit 0
 ensure_googletest
 build_program
-[ "$run_tests" -eq 0 ] || run_tests
+[ "$run_tests" -eq 0 ] || run_windows_tests
 make_artefacts
 if [ "$run_tests" -eq 1 ]; then
     step "The installer end to end under Wine and Xvfb"

@@ -115,16 +115,18 @@ locate() {
 # Clicks the middle of a control, or of a place in a text control (locate).
 #   click_on <role> <words of its name> [row N]
 click_on() {
-    local x y width height
-    read -r x y width height <<<"$(locate "$@")"
+    local where x y width height
+    where=$(locate "$@") || exit 1
+    read -r x y width height <<<"$where"
     xdotool mousemove --window "$main" --sync $((x + width / 2)) $((y + height / 2)) click 1
 }
 # The inside of a text area as a region of the main window, WIDTHxHEIGHT+X+Y:
 # without its frame and without the scroll bar along its right side.
 #   text_region <words of its name>
 text_region() {
-    local x y width height
-    read -r x y width height <<<"$(locate TEXT "$1")"
+    local where x y width height
+    where=$(locate TEXT "$1") || exit 1
+    read -r x y width height <<<"$where"
     echo "$((width - 26))x$((height - 8))+$((x + 4))+$((y + 4))"
 }
 

@@ -9,19 +9,16 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${QUENVARA_WAYLAND_INNER:-}" ]; then
-    exec env QUENVARA_WAYLAND_INNER=1 dbus-run-session -- "$0" "$@"
-fi
+accessible=1
 source "$here/session.sh"
 source "$here/wayland_session.sh"
 
 start_xvfb 1280x800
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-bus=$!
+start_accessibility_bus
 
 # Starts the program on the compositor, accessible, its output in $work/err.
 start_program() {
-    QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out" 2>"$work/err" </dev/null &
+    QT_QPA_PLATFORM=wayland "$program" >"$work/out" 2>"$work/err" </dev/null &
     app=$!
 }
 nothing_on_standard_error() {
