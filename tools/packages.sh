@@ -32,6 +32,27 @@ WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev dpkg-dev g++-mingw-w64-x86-64-p
                   wine wine64 fonts-wine fonts-liberation fonts-dejavu-core googletest nsis zip unzip
                   xvfb xauth xdotool openbox x11-utils imagemagick "libclang-rt-dev|libclang-rt-@clang@-dev")
 
+# The deb-src entries for the Debian archives that the package lists use, the
+# same URIs and suites: from the one-line file $1 and the *.list files of the
+# folder $2, one-line entries into the file $3; from its *.sources files,
+# deb822 stanzas into the file $4. The entries made here before
+# (quenvara-deb-src.*) are not read again.
+#   debian_source_entries <sources.list> <sources.list.d> <one-line out> <deb822 out>
+debian_source_entries() {
+    local list
+    for list in "$1" "$2"/*.list; do
+        [ ! -f "$list" ] || [ "$list" = "$2/quenvara-deb-src.list" ] || { cat "$list"; echo; }
+    done | sed -n 's/^[[:space:]]*deb\([[:space:]].*debian.*\)$/deb-src\1/p' | sort -u >"$3"
+    # A blank line after each file, ended or not by a newline, so that the
+    # last stanza of one and the first of the next stay apart.
+    local sources
+    for sources in "$2"/*.sources; do
+        [ ! -f "$sources" ] || [ "$sources" = "$2/quenvara-deb-src.sources" ] || { cat "$sources"; printf '\n\n'; }
+    done |
+        awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[^\n]*deb([ \n]|$)/ && /(^|\n)URIs:[^\n]*debian/ {
+                 sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' >"$4"
+}
+
 package_installed() {
     [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
 }

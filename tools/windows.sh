@@ -43,11 +43,7 @@ add_debian_sources() {
     local one_line deb822
     # Made where the caller may write, and installed as root.
     one_line=$(mktemp) deb822=$(mktemp)
-    { cat /etc/apt/sources.list "$lists"/*.list 2>/dev/null || true; } |
-        sed -n 's/^[[:space:]]*deb\([[:space:]].*debian.*\)$/deb-src\1/p' | sort -u >"$one_line"
-    { cat "$lists"/*.sources 2>/dev/null || true; } |
-        awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[^\n]*deb([ \n]|$)/ && /(^|\n)URIs:[^\n]*debian/ {
-                 sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' >"$deb822"
+    debian_source_entries /etc/apt/sources.list "$lists" "$one_line" "$deb822"
     [ ! -s "$one_line" ] || as_root install -m 644 "$one_line" "$lists/quenvara-deb-src.list"
     [ ! -s "$deb822" ] || as_root install -m 644 "$deb822" "$lists/quenvara-deb-src.sources"
     rm -f "$one_line" "$deb822"

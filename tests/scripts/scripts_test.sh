@@ -7,6 +7,9 @@
 #   scripts_test.sh run       ./run, in a copy of the scripts with a stand-in for
 #                             cmake and for the program: the sentence comes before
 #                             the build, the build still happens, the exit status
+#   scripts_test.sh sources   the deb-src entries made from package lists of both
+#                             formats, files without a final newline and the
+#                             entries of an earlier run among them
 set -euo pipefail
 source "$(dirname "$0")/../../tools/common.sh"
 mode=${1:-}
@@ -139,6 +142,35 @@ $build|"
         fi
     done
     [ "$failures" -eq 0 ] || fail "$failures of ${#cases[@]} environments"
+    ;;
+sources)
+    lists=$work/sources.list.d
+    mkdir "$lists"
+    printf '%s\n' 'deb http://deb.debian.org/debian bookworm main' \
+        'deb-src http://deb.debian.org/debian bookworm main' >"$work/sources.list"
+    # No final newline, here and below.
+    printf 'deb http://example.org/apt stable main' >"$lists/other.list"
+    printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
+        'Components: main' '' 'Types: deb' 'URIs: http://deb.debian.org/debian-security' \
+        'Suites: bookworm-security' | head -c -1 >"$lists/debian.sources"
+    printf '%s\n' 'Types: deb' 'URIs: http://example.org/apt' 'Suites: stable' >"$lists/example.sources"
+    want_one_line='deb-src http://deb.debian.org/debian bookworm main'
+    want_deb822=$(printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' \
+        'Suites: bookworm bookworm-updates' 'Components: main' '' 'Types: deb-src' \
+        'URIs: http://deb.debian.org/debian-security' 'Suites: bookworm-security')
+    # A first run, and a second one with the first one's entries in the folder.
+    for run in first second; do
+        debian_source_entries "$work/sources.list" "$lists" "$work/one-line" "$work/deb822"
+        [ "$(cat "$work/one-line")" = "$want_one_line" ] ||
+            fail "$run run: one-line entries '$(cat "$work/one-line")', expected '$want_one_line'"
+        [ "$(cat "$work/deb822")" = "$want_deb822" ] ||
+            fail "$run run: stanzas
+$(cat "$work/deb822")
+expected
+$want_deb822"
+        cp "$work/one-line" "$lists/quenvara-deb-src.list"
+        cp "$work/deb822" "$lists/quenvara-deb-src.sources"
+    done
     ;;
 *)
     fail "unknown check $mode"
