@@ -137,10 +137,14 @@ QString NoXServer(const TDisplayEnvironment& Environment) {
                : QStringLiteral("no X server answers at DISPLAY=%1").arg(Environment.Display);
 }
 
-// Why Qt could not use X11, or a null string where it did not try.
+bool NoXConnection(const QStringList& Said) {
+    return Mentions(Said, QStringLiteral("could not connect to display"));
+}
+
+// Why Qt could not use X11, or a null string where it did not try: no X
+// server (NoXConnection), or else the X11 plugin missing or failing.
 QString X11Problem(const TDisplayEnvironment& Environment, const QStringList& Said) {
-    if (Mentions(Said, QStringLiteral("could not connect to display")))
-        return NoXServer(Environment);
+    if (NoXConnection(Said)) return NoXServer(Environment);
     if (PluginMissing(Said, QStringLiteral("xcb")))
         return QStringLiteral("the X11 platform plugin is not installed");
     const QString failure = LoadFailure(Said, QStringLiteral("xcb"));
@@ -149,9 +153,10 @@ QString X11Problem(const TDisplayEnvironment& Environment, const QStringList& Sa
     return {};
 }
 
-// The reasons for each platform Qt tried, in the order it tried them.
+// The reasons for each platform Qt tried, in the order it tried them; X11 is
+// the X11Problem found, null where Qt did not try X11.
 QStringList Problems(const TDisplayEnvironment& Environment, const QStringList& Said,
-                     const QString& Requested, const QString& Source) {
+                     const QString& Requested, const QString& Source, const QString& X11) {
     QStringList problems;
     if (!Requested.isEmpty() && Requested != u"xcb" && !Requested.startsWith(u"wayland")) {
         if (PluginMissing(Said, Requested))
@@ -167,10 +172,9 @@ QStringList Problems(const TDisplayEnvironment& Environment, const QStringList& 
     if (Requested.startsWith(u"wayland") || Mentions(Said, QStringLiteral("wl_display")) ||
         Mentions(Said, QStringLiteral("platform plugin \"wayland\"")))
         problems << WaylandProblem(Environment, Said);
-    if (Requested.isEmpty() || Requested == u"xcb") {
-        const QString x11 = X11Problem(Environment, Said);
-        if (!x11.isNull()) problems << x11;
-    }
+    // Qt tries X11 after Wayland where the platforms named allow it
+    // ("wayland;xcb"), and says why it failed only then.
+    if (!X11.isNull()) problems << X11;
     if (problems.isEmpty()) problems << NoXServer(Environment);
     return problems;
 }
@@ -210,7 +214,8 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
         FirstPlatform(byArgument ? Environment.PlatformArgument : Environment.Platform);
     const QString source =
         byArgument ? QStringLiteral("-platform") : QStringLiteral("QT_QPA_PLATFORM");
-    const QStringList problems = Problems(Environment, QtSaid, requested, source);
+    const QString x11 = X11Problem(Environment, QtSaid);
+    const QStringList problems = Problems(Environment, QtSaid, requested, source, x11);
 
     QString command = Program.isEmpty() ? QStringLiteral("quenvara") : Program;
     if (command.contains(u' ')) command = u'\'' + command + u'\'';
@@ -221,7 +226,8 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
                                    FirstPlatform(Environment.Platform) != u"xcb"
                                ? QStringLiteral("QT_QPA_PLATFORM=xcb ")
                                : QString();
-    const bool x11Broken = X11Problem(Environment, QtSaid).contains(u"plugin");
+    // An X server answered, or none was asked for, and its plugin failed.
+    const bool x11Broken = !x11.isNull() && !NoXConnection(QtSaid);
     QString advice;
     if (x11Broken)
         advice = QStringLiteral("installing what Qt names as missing mends it");

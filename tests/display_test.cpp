@@ -108,6 +108,16 @@ TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands
          {XcbLibraryTooShort, XcbNotLoaded, GaveUp},
          Lead + "the X11 platform plugin cannot be loaded (/tmp/broken/libQt6XcbQpa.so.6: file "
                 "too short); installing what Qt names as missing mends it"},
+        {"Wayland, then X11 whose plugin cannot load (QT_QPA_PLATFORM=\"wayland;xcb\")",
+         Env(":0", "", "wayland;xcb", "", "", true),
+         {NoCompositor, WaylandNotLoaded, XcbLibraryMissing, XcbNotLoaded, GaveUp},
+         Lead +
+             "no Wayland compositor answers at wayland-0, the default while WAYLAND_DISPLAY "
+             "is not set (" +
+             NoCompositor +
+             "), and the X11 platform plugin cannot be loaded (libxcb-cursor.so.0: cannot open "
+             "shared object file: No such file or directory); installing what Qt names as "
+             "missing mends it"},
         {"a platform that fails in words of its own",
          Env("", "", "eglfs"),
          {QStringLiteral("EGLFS: no screens"), GaveUp},
