@@ -80,6 +80,7 @@ TCommandLine ReadCommandLine(int Argc, const char* const* Argv) {
                 return line;
             }
             ++i; // the value, whatever it looks like
+            if (argument == "-platform" || argument == "--platform") line.Platform = Argv[i];
             break;
         case TKind::QtFlag:
         case TKind::QtJoined:

@@ -16,12 +16,14 @@ struct TCommandLine {
     TAction Action = clRun;
     std::string Refused;       // the argument refused
     bool MissingValue = false; // a Qt option that takes a value came last, without one
+    std::string Platform;      // the value of Qt's -platform (the last one), empty without
 };
 
 // Reads Argv[1..Argc-1]. The program's own options are -h/--help and
 // -v/--version; Qt's documented options (-platform NAME, -style NAME or
 // -style=NAME, -display DISPLAY, -reverse, ...; also with two dashes, as Qt
-// reads them) are left to Qt, their values skipped. The first option asking
+// reads them) are left to Qt, their values skipped but for -platform's, kept
+// in Platform as Qt takes it. The first option asking
 // for help or the version decides, unless an argument before it was refused.
 TCommandLine ReadCommandLine(int Argc, const char* const* Argv);
 

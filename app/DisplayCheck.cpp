@@ -244,17 +244,6 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
         .arg(problems.join(QStringLiteral(", and ")), advice);
 }
 
-QString PlatformArgument(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if ((argument == u"-platform" || argument == u"--platform") && i + 1 < argc)
-            return QString::fromLocal8Bit(argv[i + 1]);
-        for (const QString& option : {QStringLiteral("-platform="), QStringLiteral("--platform=")})
-            if (argument.startsWith(option)) return argument.mid(option.size());
-    }
-    return {};
-}
-
 TDisplayCheck::TDisplayCheck(const QString& Program, const QString& PlatformArgument) {
     const std::lock_guard lock(HeldLock);
     Held = new QList<THeldMessage>;

@@ -45,10 +45,6 @@ struct TDisplayEnvironment {
 QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringList& QtSaid,
                           const QString& Program);
 
-// The value of a -platform (or --platform, -platform=name) option among the
-// program's arguments, empty without one.
-QString PlatformArgument(int argc, char** argv);
-
 // Whether Qt draws sanely at this scale factor: a finite number from 0.1 to 10.
 bool UsableScaleFactor(const QString& Value);
 // Whether every factor of a QT_SCREEN_SCALE_FACTORS value ("1.5;2" or

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #ifdef _WIN32
 #include "windows/InterfaceFont.hpp"
@@ -34,13 +35,15 @@ QString ProgramCommand(int argc, char** argv) {
 // The application object; without a display, or on a screen Qt cannot draw
 // on, one sentence and none (exit status 1). Scale factors Qt cannot draw
 // with are dropped before Qt reads them.
-std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const std::string& Platform) {
     DropUnusableScaleFactors();
     std::unique_ptr<QApplication> application;
     {
 #ifndef Q_OS_WIN
         // Windows always has its desktop; the check's sentences are about X11 and Wayland.
-        const TDisplayCheck check(ProgramCommand(argc, argv), PlatformArgument(argc, argv));
+        const TDisplayCheck check(ProgramCommand(argc, argv), QString::fromLocal8Bit(Platform));
+#else
+        Q_UNUSED(Platform);
 #endif
         application = std::make_unique<QApplication>(argc, argv);
     }
@@ -62,7 +65,7 @@ int main(int argc, char* argv[]) {
 
     int status = 0;
     {
-        const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv);
+        const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv, line.Platform);
         if (application == nullptr) return 1;
         // The engines only once there is a window to answer in.
         quenvara::StartPrimes();

@@ -39,6 +39,7 @@ TEST(CommandLineTest, ReadsItsOwnOptionsAndLeavesQtsToQt) {
         std::vector<std::string> Arguments;
         TCommandLine::TAction Action;
         std::string Refused;
+        std::string Platform = {};
     };
     const Case cases[] = {
         {"nothing", {}, TCommandLine::clRun, ""},
@@ -46,8 +47,18 @@ TEST(CommandLineTest, ReadsItsOwnOptionsAndLeavesQtsToQt) {
         {"-h", {"-h"}, TCommandLine::clHelp, ""},
         {"--version", {"--version"}, TCommandLine::clVersion, ""},
         {"-v", {"-v"}, TCommandLine::clVersion, ""},
-        {"Qt's platform", {"-platform", "offscreen"}, TCommandLine::clRun, ""},
-        {"Qt's platform, two dashes", {"--platform", "xcb"}, TCommandLine::clRun, ""},
+        {"Qt's platform", {"-platform", "offscreen"}, TCommandLine::clRun, "", "offscreen"},
+        {"Qt's platform, two dashes", {"--platform", "xcb"}, TCommandLine::clRun, "", "xcb"},
+        {"the last platform, as Qt takes it",
+         {"-platform", "wayland", "-style", "Fusion", "-platform", "xcb"},
+         TCommandLine::clRun,
+         "",
+         "xcb"},
+        {"a platform option as another option's value",
+         {"-qwindowtitle", "-platform", "-platform", "xcb"},
+         TCommandLine::clRun,
+         "",
+         "xcb"},
         {"Qt's style, both forms", {"-style", "Fusion", "-style=Fusion"}, TCommandLine::clRun, ""},
         {"Qt's display and flags",
          {"-display", ":1", "-reverse", "-sync"},
@@ -69,6 +80,7 @@ TEST(CommandLineTest, ReadsItsOwnOptionsAndLeavesQtsToQt) {
         const TCommandLine line = Read(c.Arguments);
         EXPECT_EQ(line.Action, c.Action) << c.Name;
         EXPECT_EQ(line.Refused, c.Refused) << c.Name;
+        EXPECT_EQ(line.Platform, c.Platform) << c.Name;
     }
 }
 

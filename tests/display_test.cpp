@@ -168,21 +168,4 @@ TEST(DisplayCheckTest, DropsOnlyTheUnusableVariables) {
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
-TEST(DisplayCheckTest, FindsThePlatformOptionInEachSpelling) {
-    const std::vector<std::pair<std::vector<std::string>, QString>> cases{
-        {{"quenvara", "-platform", "wayland"}, "wayland"},
-        {{"quenvara", "--platform", "xcb"}, "xcb"},
-        {{"quenvara", "-platform=offscreen"}, "offscreen"},
-        {{"quenvara", "-platform"}, ""},
-        {{"quenvara", "--version"}, ""},
-    };
-    for (const auto& [arguments, expected] : cases) {
-        std::vector<std::string> copies = arguments;
-        std::vector<char*> argv;
-        for (std::string& argument : copies)
-            argv.push_back(argument.data());
-        EXPECT_EQ(PlatformArgument(int(argv.size()), argv.data()), expected) << arguments[1];
-    }
-}
-
 } // namespace
