@@ -24,19 +24,25 @@ struct THeldMessage {
 };
 
 // Where Qt's library loader says why a plugin failed to load; it speaks only
-// at debug level, so the check turns that category on and keeps its messages
-// for the sentence alone.
+// at debug level, so the check turns that category on and keeps its debug
+// messages for the sentence alone, unless the user had turned it on
+// (QT_LOGGING_RULES).
 constexpr char LibraryCategory[] = "qt.core.library";
 
 // Qt may log from its own threads (the X connection's reader, D-Bus) while
-// the application object is constructed, so Held, Said and the names are only
+// the application object is constructed, so Held and the names are only
 // used under HeldLock.
 std::mutex HeldLock;
 QtMessageHandler Previous = nullptr;
 QList<THeldMessage>* Held = nullptr;
-QStringList* HeldSaid = nullptr;
 QString* ProgramName = nullptr;
 QString* PlatformOption = nullptr;
+bool UserShowsLoader = false;
+
+// Whether a held message goes on to the program's own handler.
+bool PassedOn(const THeldMessage& Message) {
+    return UserShowsLoader || Message.Type != QtDebugMsg || Message.Category != LibraryCategory;
+}
 
 // A platform list's first choice, without the plugin's options
 // ("offscreen:size=800x600;xcb" -> "offscreen").
@@ -59,15 +65,21 @@ void HoldOrExit(QtMsgType Type, const QMessageLogContext& Context, const QString
         Forward(Type, Context, Text);
         return;
     }
-    const bool loader = qstrcmp(Context.category, LibraryCategory) == 0;
     if (Type != QtFatalMsg) {
-        if (!loader || Type != QtDebugMsg) Held->append({Type, QByteArray(Context.category), Text});
-        HeldSaid->append(Text);
+        Held->append({Type, QByteArray(Context.category), Text});
         return;
     }
-    HeldSaid->append(Text);
+    QStringList said;
+    for (const THeldMessage& message : *Held) {
+        said.append(message.Text);
+        // The loader's words go out before the sentence to a user who asked
+        // for them.
+        if (UserShowsLoader && message.Category == LibraryCategory)
+            std::fprintf(stderr, "%s\n", qPrintable(message.Text));
+    }
+    said.append(Text);
     const QString sentence =
-        NoDisplaySentence(TDisplayEnvironment::Current(*PlatformOption), *HeldSaid, *ProgramName);
+        NoDisplaySentence(TDisplayEnvironment::Current(*PlatformOption), said, *ProgramName);
     std::fprintf(stderr, "%s\n", qPrintable(sentence));
     std::fflush(stderr);
     std::_Exit(1);
@@ -247,9 +259,9 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
 TDisplayCheck::TDisplayCheck(const QString& Program, const QString& PlatformArgument) {
     const std::lock_guard lock(HeldLock);
     Held = new QList<THeldMessage>;
-    HeldSaid = new QStringList;
     ProgramName = new QString(Program);
     PlatformOption = new QString(PlatformArgument);
+    UserShowsLoader = QLoggingCategory(LibraryCategory).isDebugEnabled();
     Previous = qInstallMessageHandler(HoldOrExit);
     // QT_LOGGING_RULES, read after these rules, still wins.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.core.library.debug=true"));
@@ -263,15 +275,14 @@ TDisplayCheck::~TDisplayCheck() {
         qInstallMessageHandler(Previous);
         held = std::move(*Held);
         delete Held;
-        delete HeldSaid;
         delete ProgramName;
         delete PlatformOption;
         Held = nullptr;
-        HeldSaid = nullptr;
         ProgramName = nullptr;
         PlatformOption = nullptr;
     }
     for (const THeldMessage& message : held) {
+        if (!PassedOn(message)) continue;
         const QMessageLogContext context(nullptr, 0, nullptr, message.Category.constData());
         Forward(message.Type, context, message.Text);
     }

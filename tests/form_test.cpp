@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -585,6 +586,28 @@ TEST(DisplayCheckTest, HoldsMessagesFromEveryThreadAndPassesThemOnInOrder) {
         const int t = parts[0].toInt();
         ASSERT_TRUE(t >= 0 && t < Threads) << text.toStdString();
         EXPECT_EQ(parts[1].toInt(), next[std::size_t(t)]++) << text.toStdString();
+    }
+}
+
+// The library loader's debug messages, turned on by the check to learn why a
+// plugin failed, reach the program's handler only where the user had turned
+// them on too; other messages always do.
+TEST(DisplayCheckTest, PassesTheLoadersDebugMessagesOnOnlyWhereTheUserAskedForThem) {
+    const QLoggingCategory loader("qt.core.library");
+    for (const bool userAsked : {false, true}) {
+        QLoggingCategory::setFilterRules(userAsked ? QStringLiteral("qt.core.library.debug=true")
+                                                   : QString());
+        Reached.clear();
+        const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
+        {
+            const TDisplayCheck check("quenvara");
+            qCDebug(loader, "the loader's words");
+            qInfo("a program's words");
+        }
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules(QString());
+        EXPECT_TRUE(Reached.contains(QStringLiteral("a program's words"))) << userAsked;
+        EXPECT_EQ(Reached.contains(QStringLiteral("the loader's words")), userAsked) << userAsked;
     }
 }
 
