@@ -4,15 +4,7 @@ actions, then presses "Answer Question 1" through its action and reads the
 message box that comes up. Exits non-zero with the reason on a failure."""
 import pyatspi
 
-from quenvara_atspi import application, descendants, fail, main_frame, main_frames, wait_for
-
-
-def actions(node):
-    try:
-        action = node.queryAction()
-    except NotImplementedError:
-        return []
-    return [action.getName(i) for i in range(action.nActions)]
+from quenvara_atspi import actions, application, controls, descendants, fail, main_frame, main_frames, press, text_of, wait_for
 
 
 app = wait_for(application, 60) or fail("quenvara is not on the accessibility bus")
@@ -36,7 +28,7 @@ expected = [
 ]
 named = [n for n in descendants(window) if n.name]
 for role, words in expected:
-    matches = [n for n in named if n.getRole() == role and words in n.name]
+    matches = controls(window, role, words)
     if len(matches) != 1:
         fail("%d %s controls named with %r" % (len(matches), role, words))
     control = matches[0]
@@ -48,14 +40,12 @@ for role, words in expected:
 
 # The statement's text is readable.
 statement = next(n for n in named if n.getRole() == pyatspi.ROLE_TEXT and "statement" in n.name)
-text = statement.queryText()
-if "9 digit prime numbers?" not in text.getText(0, text.characterCount):
+if "9 digit prime numbers?" not in text_of(statement):
     fail("the statement's text cannot be read")
 
 # Pressing the first button through the bus answers with a message box.
 button = next(n for n in named if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and "Question 1" in n.name)
-action = button.queryAction()
-action.doAction(actions(button).index("Press"))
+press(button)
 
 
 def message():
@@ -65,13 +55,8 @@ def message():
         for node in descendants(top):
             if node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT) and "There are 0 primes" in node.name:
                 return node
-            if node.getRole() == pyatspi.ROLE_LABEL:
-                try:
-                    shown = node.queryText()
-                    if "There are 0 primes" in shown.getText(0, shown.characterCount):
-                        return node
-                except NotImplementedError:
-                    pass
+            if node.getRole() == pyatspi.ROLE_LABEL and "There are 0 primes" in text_of(node):
+                return node
     return None
 
 

@@ -26,14 +26,13 @@ def place():
     if len(found) != 1:
         return None
     origin = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    box = found[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     if where is None:
-        box = found[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y, width, height = box.x, box.y, box.width, box.height
     else:
         # The Nth row the control shows: rows as high as its first character's
         # box, from that character while it is in view, else (scrolled) from
         # just inside the control's frame.
-        box = found[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y, width, height = found[0].queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
         if not box.y <= y < box.y + box.height:
             y = box.y + 1

@@ -9,28 +9,13 @@ import sys
 
 import pyatspi
 
-from quenvara_atspi import application, descendants, fail, wait_for
-
-
-def text_of(node):
-    try:
-        shown = node.queryText()
-        return shown.getText(0, shown.characterCount)
-    except NotImplementedError:
-        return node.name or ""
+from quenvara_atspi import application, controls, descendants, fail, main_frames, press, text_of, wait_for
 
 
 def main_window():
     app = application()
-    frames = [w for w in app or [] if w is not None and w.getRole() == pyatspi.ROLE_FRAME
-              and w.name == "Quenvara" and any(n.name == "Puzzles" for n in descendants(w))]
+    frames = [w for w in main_frames(app) if any(n.name == "Puzzles" for n in descendants(w))] if app else []
     return frames[0] if len(frames) == 1 else None
-
-
-def press(node):
-    action = node.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    action.doAction(names.index("Press"))
 
 
 def box_saying(words, window):
@@ -49,8 +34,7 @@ def box_saying(words, window):
 
 
 def answer(window, button_words, box_words, seconds):
-    named = [n for n in descendants(window) if n.name]
-    button = next((n for n in named if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and button_words in n.name), None)
+    button = next(iter(controls(window, pyatspi.ROLE_PUSH_BUTTON, button_words)), None)
     button or fail("no button named with %r" % button_words)
     press(button)
     found = wait_for(lambda: box_saying(box_words, window), seconds)

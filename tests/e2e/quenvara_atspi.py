@@ -1,6 +1,6 @@
 """What the end-to-end tests share for reading the running Quenvara through
 the AT-SPI accessibility bus: waiting with a deadline, the application, its
-main frame and the controls inside it."""
+main frame, the controls inside it, their text and their actions."""
 import sys
 import time
 
@@ -53,3 +53,25 @@ def main_frame():
 def controls(window, role, words):
     """The controls of the window with the role whose name holds the words."""
     return [n for n in descendants(window) if n.name and n.getRole() == role and words in n.name]
+
+
+def text_of(node):
+    """The text a control shows, or its name where it has no text."""
+    try:
+        shown = node.queryText()
+        return shown.getText(0, shown.characterCount)
+    except NotImplementedError:
+        return node.name or ""
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(node):
+    """Presses a control through its Press action, as a screen reader does."""
+    node.queryAction().doAction(actions(node).index("Press"))
