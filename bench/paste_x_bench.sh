@@ -54,10 +54,11 @@ done
 mean_key_s=$(awk -v a="$total" -v n="$keys" 'BEGIN { printf "%.2f", a / n }')
 peak_mb=$(awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$app_pid/status")
 line="$bytes,$paste_s,$mean_key_s,$worst_key_s,$peak_mb,$cut"
-echo "bytes,paste_cpu_s,key_cpu_s_mean,key_cpu_s_worst,peak_MB,cut"
+header=bytes,paste_cpu_s,key_cpu_s_mean,key_cpu_s_worst,peak_MB,cut
+echo "$header"
 echo "$line"
 if [ -n "$csv" ]; then
-    [ -s "$csv" ] || echo "bytes,paste_cpu_s,key_cpu_s_mean,key_cpu_s_worst,peak_MB,cut" >"$csv"
+    [ -s "$csv" ] || echo "$header" >"$csv"
     echo "$line" >>"$csv"
 fi
 close_and_expect_clean_exit "$app" "$work/out.log"

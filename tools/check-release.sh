@@ -19,17 +19,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "check-release.sh needs root (debootstrap, chroot)" >&2; exit 1; }
+usage() { echo "usage: tools/check-release.sh 12|13|bookworm|trixie [under-load] [--windows]" >&2; exit 2; }
 case ${1:-} in
 12 | bookworm) codename=bookworm version=12 ;;
 13 | trixie) codename=trixie version=13 ;;
-*) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [under-load] [--windows]" >&2; exit 2 ;;
+*) usage ;;
 esac
 under_load='' windows=0
 for option in "${@:2}"; do
     case $option in
     under-load) under_load=under-load ;;
     --windows) windows=1 ;;
-    *) echo "usage: tools/check-release.sh 12|13|bookworm|trixie [under-load] [--windows]" >&2; exit 2 ;;
+    *) usage ;;
     esac
 done
 source tools/packages.sh

@@ -15,11 +15,8 @@ accessible=1
 source "$here/session.sh"
 
 # A runtime folder of its own, so that Qt has nothing of its own to say.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-start_xvfb 1280x800
-start_window_manager
-start_accessibility_bus
+use_own_runtime_folder
+start_desktop
 
 # Runs the program with the setting $1=$2: one line naming it on standard
 # error, Question 1 answered, Alt+F4 ending it with status 0 and nothing else

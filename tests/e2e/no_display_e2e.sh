@@ -13,12 +13,13 @@ source "$here/session.sh"
 
 hint="; start it from a desktop session, or without one under Xvfb: xvfb-run -a $program"
 
-# Runs the program with the environment changes given and checks its status
-# and its whole standard error against the sentence expected.
+# Runs the program (as $run_as where that is set) with the environment changes
+# given and checks its status and its whole standard error against the
+# sentence expected.
 expect_sentence() {
     local expected=$1; shift
     local status=0
-    env -u WAYLAND_DISPLAY "$@" "$program" >"$work/out" 2>"$work/err" </dev/null || status=$?
+    env -u WAYLAND_DISPLAY "$@" "${run_as:-$program}" >"$work/out" 2>"$work/err" </dev/null || status=$?
     [ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "$*: exit status $status, not 1"; }
     [ "$(cat "$work/err")" = "$expected" ] ||
         { cat "$work/err" >&2; fail "$*: standard error is not the one sentence: $expected"; }
@@ -38,13 +39,9 @@ expect_sentence "Quenvara needs a display, but the platform \"foo\" named by QT_
 
 # Started by a relative path, the sentence names the program by its absolute
 # path, so that the command it suggests works from any folder.
-status=0
-(cd "$(dirname "$program")" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    "./$(basename "$program")" >"$work/out" 2>"$work/err" </dev/null) || status=$?
-[ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "started by a relative path: exit status $status, not 1"; }
-[ "$(cat "$work/err")" = "Quenvara needs a display, but DISPLAY is not set$hint" ] ||
-    { cat "$work/err" >&2; fail "started by a relative path, the sentence does not name $program"; }
-echo "started by a relative path: the sentence names $program"
+(cd "$(dirname "$program")" &&
+    run_as=./$(basename "$program") expect_sentence "Quenvara needs a display, but DISPLAY is not set$hint" \
+        -u DISPLAY -u QT_QPA_PLATFORM)
 
 # The command line is answered before any display is opened: --help and
 # --version on standard output with status 0, an option the program does not

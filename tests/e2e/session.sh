@@ -82,14 +82,25 @@ find_main_window() {
     wait_for_idle 60 "$app_pid" "starting"
 }
 
-# The usual start: an X server of its own (1280x800), the window manager, the
-# accessibility bus, then the program $1, its output in $work/out.log, until
-# its window is shown and it is idle.
-#   start_program_under_xvfb <program>
-start_program_under_xvfb() {
+# The usual desktop: an X server of its own (1280x800), the window manager and
+# the accessibility bus.
+start_desktop() {
     start_xvfb 1280x800
     start_window_manager
     start_accessibility_bus
+}
+# A runtime folder of the test's own ($XDG_RUNTIME_DIR), so that Qt finds
+# nothing there to complain of and a compositor's socket lands in it.
+use_own_runtime_folder() {
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# The usual start: the usual desktop, then the program $1, its output in
+# $work/out.log, until its window is shown and it is idle.
+#   start_program_under_xvfb <program>
+start_program_under_xvfb() {
+    start_desktop
     "$1" >"$work/out.log" 2>&1 &
     app=$!
     find_main_window 60

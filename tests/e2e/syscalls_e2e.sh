@@ -16,12 +16,10 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 accessible=1
 source "$here/session.sh"
-# An X server of its own, on a display number it picks.
-start_xvfb 1280x800
-start_window_manager
-# The test finds the controls over the accessibility bus, inside a session bus
-# of its own, as on a desktop.
-start_accessibility_bus
+# An X server of its own, on a display number it picks; the test finds the
+# controls over the accessibility bus, inside a session bus of its own, as on
+# a desktop.
+start_desktop
 
 # Folders of the program's own, so that whatever it writes lands in a known
 # place: a home, the XDG folders inside it, an empty working folder.

@@ -8,8 +8,7 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/session.sh"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+use_own_runtime_folder
 
 # The program under a name of its own, so that a suggested command runs this
 # stand-in: it starts the program, waits for its window on the display the

@@ -5,8 +5,7 @@
 # $weston_window (its X window, where keys for the program are sent).
 
 : "${work:?wayland_session.sh is sourced after session.sh}"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+use_own_runtime_folder
 export WAYLAND_DISPLAY=quenvara-test
 
 weston_up() { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && [ -n "$(weston_windows)" ]; }

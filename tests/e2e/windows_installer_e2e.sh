@@ -14,22 +14,16 @@ set -euo pipefail
 setup=$(realpath "$1")
 shot=${2:+$(realpath -m "$2")}
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tools/common.sh"
+# $work, the X server, the window manager and the windows' helpers.
+source "$here/session.sh"
 wine_run=$quenvara_root/tools/wine-run.sh
 
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
-work=$(mktemp -d)
 export QUENVARA_WINEPREFIX=$work/prefix
 prefix=$QUENVARA_WINEPREFIX
-end_session() {
-    kill "${app:-}" "${wm:-}" 2>/dev/null || true
-    WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-    stop_xvfb
-    rm -rf "$work"
-}
-trap end_session EXIT
+trap 'WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true; end_session' EXIT
 
 # Waits until no program of the prefix runs any more (the uninstaller, for
 # one, runs on from a copy of itself after the command has returned).
@@ -48,8 +42,7 @@ unix_path() {
 }
 
 start_xvfb 1280x800
-openbox >/dev/null 2>&1 &
-wm=$!
+start_window_manager
 
 # The prefix is made on first use, without a display.
 "$wine_run" cmd /c exit 0 || fail "no Wine prefix could be made"
@@ -77,11 +70,6 @@ shortcut=$(find "$prefix/drive_c/users" -path '*Start Menu/Programs/Quenvara.lnk
 [ -n "$shortcut" ] || fail "no Start-menu entry"
 
 # The installed program, from the keyboard alone.
-windows() { xdotool search --onlyvisible --name '^Quenvara$' 2>/dev/null || true; }
-window_shown() { [ -n "$(windows)" ]; }
-box_open() { [ "$(windows | grep -cvx "$main")" -gt 0 ]; }
-box_closed() { ! box_open; }
-program_ended() { ! kill -0 "$app" 2>/dev/null; }
 # Presses keys in the window $1.
 press() {
     local window=$1
@@ -94,11 +82,11 @@ answer() {
     local what=$1
     shift
     press "$main" "$@"
-    wait_until 60 box_open || fail "no box appeared for $what"
+    wait_for 60 "a box for $what" box_open
     local box
     box=$(windows | grep -vx "$main" | head -n 1)
     press "$box" Return
-    wait_until 10 box_closed || fail "the box for $what did not close on Return"
+    wait_for 10 "the box for $what closing on Return" box_closed
     echo "$what: its box appeared and closed"
 }
 
@@ -118,7 +106,7 @@ fi
 # Ends the program with Ctrl+Q; it must exit by itself with status 0.
 quit_program() {
     press "$main" ctrl+q
-    wait_until 30 program_ended || fail "the program did not end on Ctrl+Q"
+    wait_for 30 "the program ending on Ctrl+Q" process_ended "$app"
     local status=0
     wait "$app" || status=$?
     app=
