@@ -101,12 +101,7 @@ struct TRoadAnswer {
 
 // The road through the engines, as the window's Question 2 button runs it.
 TRoadAnswer EngineRoad(TPartitionTable& Table, TSetKeys& Keys) {
-    const std::int64_t p = Partitioner->CountPartitions(9, 0);
-    Table.resize(static_cast<std::size_t>(p) + 1);
-    Partitioner->Generate(9, 0, [&Table] {
-        RecordPartitionInto(Table, *Partitioner);
-        return true;
-    });
+    Table = RecordPartitionsOfNine(*Partitioner);
     Keys.clear();
     const TPrimeSetTally tally = CountPrimeSets(*Selector, *PrimeTable, Table, Keys);
     TRoadAnswer answer{tally.Unique, tally.Duplicates, {}};

@@ -156,14 +156,18 @@ TPrimeSetTally CountPrimeSets(TComboSet& Selection, const TPrimes& Primes, TPart
     return tally;
 }
 
-TPrimeSetRun FindPrimeSets(const TPuzzleEngines& Engines) {
-    TPrimeSetRun run;
-    const std::int64_t p = Engines.Partitions.CountPartitions(9, 0);
-    run.Table.resize(static_cast<std::size_t>(p) + 1);
-    Engines.Partitions.Generate(9, 0, [&run, &Engines] {
-        RecordPartitionInto(run.Table, Engines.Partitions);
+TPartitionTable RecordPartitionsOfNine(TIntPartition& Partitions) {
+    TPartitionTable table(static_cast<std::size_t>(Partitions.CountPartitions(9, 0)) + 1);
+    Partitions.Generate(9, 0, [&table, &Partitions] {
+        RecordPartitionInto(table, Partitions);
         return true;
     });
+    return table;
+}
+
+TPrimeSetRun FindPrimeSets(const TPuzzleEngines& Engines) {
+    TPrimeSetRun run;
+    run.Table = RecordPartitionsOfNine(Engines.Partitions);
 
     // A monotonic clock, so that a change of the wall clock during the run
     // cannot show a negative or wrong time.

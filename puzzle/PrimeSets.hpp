@@ -72,6 +72,10 @@ std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes);
 // entries when it is too short.
 void RecordPartitionInto(TPartitionTable& Table, const TIntPartition& Partitions);
 
+// The table of the partitions of 9 as Question 2 starts from: entry 0 empty,
+// entries 1..30 recorded by RecordPartitionInto in the engine's order.
+TPartitionTable RecordPartitionsOfNine(TIntPartition& Partitions);
+
 // The counts of one prime-set search.
 struct TPrimeSetTally {
     std::int32_t Unique = 0;     // distinct sets, added to the keys

@@ -38,16 +38,8 @@ class PrimeSetsTest : public ::testing::Test {
         support::StopEngines();
     }
 
-    // The partitions of 9 as the window records them.
-    static TPartitionTable FilledTable() {
-        TPartitionTable table(
-            static_cast<std::size_t>(quenvara::Partitioner->CountPartitions(9, 0)) + 1);
-        quenvara::Partitioner->Generate(9, 0, [&] {
-            RecordPartitionInto(table, *quenvara::Partitioner);
-            return true;
-        });
-        return table;
-    }
+    // The partitions of 9 as Question 2 records them.
+    static TPartitionTable FilledTable() { return RecordPartitionsOfNine(*quenvara::Partitioner); }
 
     static TDigits Digits(const std::string& text) {
         TDigits digits{};
