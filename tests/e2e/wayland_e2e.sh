@@ -41,7 +41,8 @@ start_weston 1024 768
 # until the program has ended, as the moment is not known from outside.
 start_program
 wait_until 60 program_window_shown || { cat "$work/err" >&2; fail "no window on the compositor"; }
-quit_keys() { send_keys ctrl+q; sleep 0.2; ! kill -0 "$app" 2>/dev/null; }
+# Each try waits up to a second for the program to end before keys go again.
+quit_keys() { send_keys ctrl+q && wait_until 1 process_ended "$app"; }
 wait_until 60 quit_keys || fail "Ctrl+Q did not end the program"
 status=0
 wait "$app" || status=$?
