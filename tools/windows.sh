@@ -182,22 +182,17 @@ ensure_googletest() {
 
 # --- The program, its tests and its artefacts ------------------------------
 
-# Configures (once; CMake itself notices later changes) and builds the
-# program, the tests and the fuzz replays. GCC 12's -O3 warns wrongly about
-# std::string copies (-Wrestrict), which -Werror would make an error; the
-# build is optimised with -O2, as Debian builds its packages.
+# Configures through the preset "windows" (CMakePresets.json: the toolchain
+# file, Release with -O2, -Werror) with this machine's Qt for Windows and
+# GoogleTest, and builds the program, the tests and the fuzz replays. GCC 12's
+# -O3 warns wrongly about std::string copies (-Wrestrict), which -Werror would
+# make an error; the preset optimises with -O2, as Debian builds its packages.
 build_program() {
-    if [ ! -f "$build/build.ninja" ]; then
-        step "Configuring the Windows build in $build"
-        cmake -S "$quenvara_root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-              -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-              -DCMAKE_PREFIX_PATH="$qt_prefix;$deps/googletest" -DQT_HOST_PATH=/usr \
-              -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-              -DQUENVARA_WERROR=ON >"$build.log" 2>&1 ||
-            { cat "$build.log" >&2; fail "the Windows build did not configure"; }
-    fi
+    step "Configuring the Windows build in $build (preset windows)"
+    cmake --preset windows -DCMAKE_PREFIX_PATH="$qt_prefix;$deps/googletest" >"$build.log" 2>&1 ||
+        { cat "$build.log" >&2; fail "the Windows build did not configure"; }
     step "Building for Windows on $jobs processors (log: $build.log)"
-    cmake --build "$build" --parallel "$jobs" >>"$build.log" 2>&1 ||
+    cmake --build --preset windows --parallel "$jobs" >>"$build.log" 2>&1 ||
         { grep -E -A8 '^FAILED|error' "$build.log" | head -n 60 >&2; fail "the Windows build failed"; }
 }
 
@@ -205,8 +200,7 @@ build_program() {
 # not run (tests/windows).
 run_windows_tests() {
     step "Tests under Wine"
-    ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --timeout 600 ||
-        fail "tests failed under Wine"
+    ctest --preset windows --parallel "$jobs" || fail "tests failed under Wine"
 }
 
 # A path relative to the install folder as NSIS writes it.

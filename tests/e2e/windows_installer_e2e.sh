@@ -56,10 +56,12 @@ location=$(uninstall_value InstallLocation)
 [ -n "$location" ] || fail "no uninstall entry with an InstallLocation in the user's hive"
 folder=$(unix_path "$location")
 for file in quenvara.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-            styles/qwindowsvistastyle.dll libstdc++-6.dll uninstall.exe LICENSE.txt \
+            libstdc++-6.dll uninstall.exe LICENSE.txt \
             THIRD-PARTY-NOTICES.txt licenses/Qt/LGPL-3.0-only.txt; do
     [ -f "$folder/$file" ] || fail "$file is not in the install folder $location"
 done
+# The Windows style plugin, named by the Qt version built.
+compgen -G "$folder/styles/q*windows*style.dll" >/dev/null || fail "no Windows style plugin in $location\\styles"
 [ "$(uninstall_value DisplayName)" = Quenvara ] || fail "the entry's DisplayName is not Quenvara"
 version=$(basename "$setup")
 version=${version#Quenvara-}
