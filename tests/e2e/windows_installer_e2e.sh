@@ -120,9 +120,11 @@ written=$(find "$prefix/drive_c" -newer "$work/before-start" -type f 2>/dev/null
 [ -z "$written" ] || fail "the program wrote files: $written"
 echo "Ctrl+Q ended the program, which wrote no file"
 
-# As "Apps & features" would, by the entry's command: from drive C:.
+# The entry's command (windows_lifecycle_e2e.sh runs it).
 quiet=$(uninstall_value QuietUninstallString)
-[[ $quiet == "\"$location\\uninstall.exe\" /CurrentUser /S" ]] || fail "the quiet uninstall command is $quiet"
+[[ $quiet == "\"$location\\uninstall.exe\" /CurrentUser /S _?=$location" ]] || fail "the quiet uninstall command is $quiet"
+# Started as a user would start it by hand, without _?=, the uninstaller runs
+# on from a copy in the temporary folder, which removes the uninstaller too.
 "$wine_run" "$location\\uninstall.exe" /CurrentUser /S || fail "the silent uninstall failed"
 prefix_idle 60 || fail "the uninstaller did not finish within a minute"
 [ ! -e "$folder" ] || fail "the install folder is still there: $(find "$folder" | head -n 20)"
