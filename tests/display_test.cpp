@@ -2,6 +2,8 @@
 // built from the environment and what Qt said, and the scale factors and
 // options read before the application object exists.
 #include "DisplayCheck.hpp"
+#include "NoDisplay.hpp"
+#include "StartupSettings.hpp"
 
 #include <gtest/gtest.h>
 

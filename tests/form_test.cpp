@@ -1,7 +1,7 @@
 // Tests of the main window on Qt's offscreen platform: its controls, and each
 // handler driven through real clicks, message boxes read as a user sees them.
 #include "DisplayCheck.hpp"
-#include "Engines.hpp"
+#include "HookGuard.hpp"
 #include "Form1.hpp"
 #include "Messages.hpp"
 #include "ReferencePrimeSets.hpp"
