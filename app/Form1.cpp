@@ -9,8 +9,8 @@
 #include "Memo.hpp"
 #include "Messages.hpp"
 #include "Placement.hpp"
-#include "Texts.hpp"
 #include "ProgramEngines.hpp"
+#include "Texts.hpp"
 #include <quenvara/IntPartition.hpp>
 
 #include <QAction>
@@ -38,8 +38,7 @@ void AppendLine(QPlainTextEdit* memo, const std::string& line) {
 
 const QUrl TForm1::CreditUrl{QStringLiteral("https://en.wikipedia.org/wiki/Prime_number")};
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), Placement(std::make_unique<TPlacement>(*this)) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), Placement(std::make_unique<TPlacement>(*this)) {
     InstallAccessibleRoles();
     BuildControls();
     DescribeControls(*this);
@@ -319,8 +318,9 @@ void TForm1::ListPrimeSets(std::int32_t Index, QPlainTextEdit* Lines, std::int32
     const std::size_t before = listed.size();
 
     if (Index >= 1 && static_cast<std::size_t>(Index) < PartitionTable.size())
-        listed = quenvara::ListPrimeSetKeys(
-            quenvara::ProgramEngines(), PartitionTable[static_cast<std::size_t>(Index)], MaxSets, std::move(listed));
+        listed = quenvara::ListPrimeSetKeys(quenvara::ProgramEngines(),
+                                            PartitionTable[static_cast<std::size_t>(Index)],
+                                            MaxSets, std::move(listed));
     for (std::size_t i = before; i < listed.size(); ++i)
         AppendLine(Lines, listed[i]);
     MaxSets = static_cast<std::int32_t>(listed.size());

@@ -128,7 +128,6 @@ bool InDesktopSession(const TDisplayEnvironment& Environment) {
            !Environment.CurrentDesktop.isEmpty() || !Environment.WaylandDisplay.isEmpty();
 }
 
-
 } // namespace
 
 TDisplayEnvironment TDisplayEnvironment::Current(const QString& PlatformArgument) {

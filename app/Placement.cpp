@@ -144,8 +144,8 @@ void TPlacement::FitIntoScreen(const QMargins& Frame) {
     // The client's own geometry: move() would place the frame's corner by
     // the widget's copy of the frame, which may be stale.
     Window.setGeometry(QRect(QPoint(int(Bounded(-LargestPlace, left + Frame.left(), LargestPlace)),
-                             int(Bounded(-LargestPlace, top + Frame.top(), LargestPlace))),
-                      PlacedSize));
+                                    int(Bounded(-LargestPlace, top + Frame.top(), LargestPlace))),
+                             PlacedSize));
 }
 
 void TPlacement::PlaceOnShow() {
@@ -201,9 +201,10 @@ void TPlacement::FollowPlacement(QEvent::Type Why) {
     // A size no larger than the one asked for is the window manager keeping
     // the frame inside the screen as it maps the window, which the placement
     // with the real frame answers; any other is the user's or the compositor's.
-    const bool constrained =
-        Window.size().width() <= PlacedSize.width() && Window.size().height() <= PlacedSize.height();
-    if ((Window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 ||
+    const bool constrained = Window.size().width() <= PlacedSize.width() &&
+                             Window.size().height() <= PlacedSize.height();
+    if ((Window.windowState() &
+         (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 ||
         (framed && Why == QEvent::Resize && Window.size() != PlacedSize && !constrained)) {
         Settle();
         return;
@@ -216,4 +217,3 @@ void TPlacement::FollowPlacement(QEvent::Type Why) {
     const QPoint client = DesignPlace + QPoint(frame.left(), frame.top());
     if (Window.geometry().topLeft() != client || Window.size() != PlacedSize) FitIntoScreen(frame);
 }
-

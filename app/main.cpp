@@ -2,9 +2,9 @@
 // loop, and shuts the engines down in the reverse order.
 #include "CommandLine.hpp"
 #include "DisplayCheck.hpp"
-#include "StartupSettings.hpp"
 #include "Form1.hpp"
 #include "ProgramEngines.hpp"
+#include "StartupSettings.hpp"
 
 #include <QApplication>
 #include <QFileInfo>

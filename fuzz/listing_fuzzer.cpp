@@ -20,8 +20,8 @@
 // brackets, stops before the click. An input run on its own always lists.
 #include "Form1.hpp"
 #include "Oracles.hpp"
-#include "WindowTestSupport.hpp"
 #include "ProgramEngines.hpp"
+#include "WindowTestSupport.hpp"
 
 #include <QApplication>
 #include <QLocale>

@@ -5,7 +5,13 @@
 #include "NoDisplay.hpp"
 #include "StartupSettings.hpp"
 
+#include <QLoggingCategory>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -168,6 +174,66 @@ TEST(DisplayCheckTest, DropsOnlyTheUnusableVariables) {
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"));
     EXPECT_EQ(qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS"), "1.5");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+// What reaches the message handler that was installed before a display check.
+std::mutex ReachedLock;
+QStringList Reached;
+void RecordMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    const std::lock_guard lock(ReachedLock);
+    Reached << text;
+}
+
+TEST(DisplayCheckTest, HoldsMessagesFromEveryThreadAndPassesThemOnInOrder) {
+    constexpr int Threads = 4;
+    constexpr int PerThread = 2000;
+    Reached.clear();
+    const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
+    {
+        const TDisplayCheck check("quenvara");
+        std::vector<std::thread> loggers;
+        for (int t = 0; t < Threads; ++t)
+            loggers.emplace_back([t] {
+                for (int i = 0; i < PerThread; ++i)
+                    qInfo("%d:%d", t, i);
+            });
+        for (std::thread& logger : loggers)
+            logger.join();
+        const std::lock_guard lock(ReachedLock);
+        EXPECT_TRUE(Reached.isEmpty()) << "held back while the check lives";
+    }
+    qInstallMessageHandler(before);
+    ASSERT_EQ(Reached.size(), Threads * PerThread);
+    std::vector<int> next(Threads, 0);
+    for (const QString& text : Reached) {
+        const QStringList parts = text.split(u':');
+        ASSERT_EQ(parts.size(), 2) << text.toStdString();
+        const int t = parts[0].toInt();
+        ASSERT_TRUE(t >= 0 && t < Threads) << text.toStdString();
+        EXPECT_EQ(parts[1].toInt(), next[std::size_t(t)]++) << text.toStdString();
+    }
+}
+
+// The library loader's debug messages, turned on by the check to learn why a
+// plugin failed, reach the program's handler only where the user had turned
+// them on too; other messages always do.
+TEST(DisplayCheckTest, PassesTheLoadersDebugMessagesOnOnlyWhereTheUserAskedForThem) {
+    const QLoggingCategory loader("qt.core.library");
+    for (const bool userAsked : {false, true}) {
+        QLoggingCategory::setFilterRules(userAsked ? QStringLiteral("qt.core.library.debug=true")
+                                                   : QString());
+        Reached.clear();
+        const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
+        {
+            const TDisplayCheck check("quenvara");
+            qCDebug(loader, "the loader's words");
+            qInfo("a program's words");
+        }
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules(QString());
+        EXPECT_TRUE(Reached.contains(QStringLiteral("a program's words"))) << userAsked;
+        EXPECT_EQ(Reached.contains(QStringLiteral("the loader's words")), userAsked) << userAsked;
+    }
 }
 
 } // namespace
