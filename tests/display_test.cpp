@@ -5,11 +5,20 @@
 #include "NoDisplay.hpp"
 #include "StartupSettings.hpp"
 
+#include <QFile>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -153,6 +162,52 @@ TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands
             EXPECT_FALSE(sentence.contains("desktop session")) << each.Name;
         }
     }
+}
+
+// A local display counts as served only where its server's socket is in the
+// folder of X sockets: here one that holds X3, a real listening socket, and
+// X4, a plain file.
+TEST(DisplayCheckTest, ALocalDisplayIsServedOnlyWhereItsSocketListens) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no X sockets on Windows";
+#else
+    const QTemporaryDir sockets;
+    ASSERT_TRUE(sockets.isValid());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(sockets.filePath("X3"));
+    ASSERT_LT(std::size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    QFile plain(sockets.filePath("X4"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    const struct {
+        const char* Display;
+        bool Served;
+    } cases[] = {
+        {"", false},
+        {":3", true},
+        {":3.0", true},
+        {"unix:3", true},
+        {":7", false},
+        {":7.1", false},
+        {"unix:7", false},
+        {":30", false},
+        {":4", false},
+        {"x:3", false},
+        {"localhost:10.0", false},
+        {":3x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalXServerSocket(QString::fromUtf8(c.Display), sockets.path()), c.Served)
+            << '"' << c.Display << '"';
+    ::close(listener);
+#endif
 }
 
 TEST(DisplayCheckTest, ScaleFactorsOutsideWhatQtDrawsAreUnusable) {
