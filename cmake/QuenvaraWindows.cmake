@@ -20,9 +20,11 @@ file(WRITE ${PROJECT_BINARY_DIR}/windows-version.txt "${PROJECT_VERSION}\n")
 if(QUENVARA_BUILD_APP)
   # No console window opens beside it.
   set_target_properties(quenvara PROPERTIES WIN32_EXECUTABLE ON)
-  # The interface font where Windows' own is missing (main.cpp).
+  # The interface font where Windows' own is missing, and the command line's
+  # answers where a user of Windows sees them (main.cpp).
   get_target_property(window_library Quenvara::window ALIASED_TARGET)
-  target_sources(${window_library} PRIVATE ${PROJECT_SOURCE_DIR}/app/windows/InterfaceFont.cpp)
+  target_sources(${window_library} PRIVATE ${PROJECT_SOURCE_DIR}/app/windows/InterfaceFont.cpp
+                                           ${PROJECT_SOURCE_DIR}/app/windows/ConsoleAnswer.cpp)
 
   # The icon, from the desktop's pictures, every size in one .ico.
   find_program(QUENVARA_MAGICK NAMES magick convert REQUIRED)
