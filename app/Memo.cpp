@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusFrame>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -122,8 +123,39 @@ void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
     }
     QStyleOptionFrame option;
     initStyleOption(&option);
+#ifdef Q_OS_WIN
+    // Windows' styles draw the frame through the system's theme, which does
+    // not follow a painter that scales: at 150 % their frame comes out half
+    // as large again as Area, its right and bottom sides beyond the area.
+    // The style's frame is drawn once at one pixel a logical pixel, and its
+    // lines, side by side from the outermost, are laid onto Area in whole
+    // units of this painter.
+    const int lines = qBound(1, frameWidth(), 4);
+    const int side = 4 * lines + 8;
+    QImage sample(side, side, QImage::Format_ARGB32_Premultiplied);
+    sample.fill(Qt::transparent);
+    {
+        QPainter onSample(&sample);
+        option.rect = sample.rect();
+        style()->drawPrimitive(QStyle::PE_Frame, &option, &onSample, this);
+    }
+    const int middle = side / 2;
+    for (int line = 0; line < lines; ++line) {
+        const QRect ring = Area.adjusted(line, line, -line, -line);
+        if (ring.width() < 2 || ring.height() < 2) break;
+        const auto lay = [&](QPoint At, QRect Where) {
+            const QColor colour = sample.pixelColor(At);
+            if (colour.alpha() != 0) Painter->fillRect(Where, colour);
+        };
+        lay({middle, line}, QRect(ring.left(), ring.top(), ring.width(), 1));
+        lay({middle, side - 1 - line}, QRect(ring.left(), ring.bottom(), ring.width(), 1));
+        lay({line, middle}, QRect(ring.left(), ring.top(), 1, ring.height()));
+        lay({side - 1 - line, middle}, QRect(ring.right(), ring.top(), 1, ring.height()));
+    }
+#else
     option.rect = Area;
     style()->drawPrimitive(QStyle::PE_Frame, &option, Painter, this);
+#endif
 }
 
 bool TMemo::event(QEvent* Event) {
