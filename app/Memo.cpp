@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTimer>
@@ -63,6 +64,21 @@ class TMemoFrame : public QFocusFrame {
         const QSize size(qMin(qRound(exact.width()), qRound(exact.right()) - corner.x()),
                          qMin(qRound(exact.height()), qRound(exact.bottom()) - corner.y()));
         const QRect device(corner, size);
+#ifdef Q_OS_WIN
+        // Where the area covers a device row or column more than the frame
+        // can count on (at 125 %, maximised, for one), the window's colour,
+        // as beside the area, so that the frame stays its outermost line.
+        const QSize most(qMax(qRound(exact.width()), qRound(exact.right()) - corner.x()),
+                         qMax(qRound(exact.height()), qRound(exact.bottom()) - corner.y()));
+        if (most != size) {
+            painter.setWorldTransform(toDevice.inverted());
+            const QColor beside = Memo->parentWidget() != nullptr
+                                      ? Memo->parentWidget()->palette().color(QPalette::Window)
+                                      : palette().color(QPalette::Window);
+            for (const QRect& band : QRegion(QRect(corner, most)).subtracted(device))
+                painter.fillRect(band, beside);
+        }
+#endif
         // The frame is as many device pixels wide as whole ones fit in one
         // logical pixel: one at 125 % and 150 %, two at 200 %.
         const int unit = qMax(1, qFloor(toDevice.m11() + 1e-9));
@@ -164,7 +180,13 @@ bool TMemo::event(QEvent* Event) {
     // device pixels the viewport does not cover: the text's background, so
     // that no other colour shows between the frame and the text.
     QPainter painter(this);
+#ifdef Q_OS_WIN
+    // Under the frame's lines too: the theme's frame is one line, and the
+    // rest of the frame's width is the text's background.
+    const int frame = 0;
+#else
     const int frame = frameWidth();
+#endif
     painter.fillRect(rect().adjusted(frame, frame, -frame, -frame),
                      palette().color(QPalette::Base));
     return true;

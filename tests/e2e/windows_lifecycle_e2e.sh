@@ -30,22 +30,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/session.sh"
 [ -d "$stage" ] || fail "no program folder $stage beside the installer"
 
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
-wineserver=/usr/lib/wine/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
-# No Mono or Gecko download, no menu entries written for the Linux desktop.
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
-unset WINEPATH
-# Wine writes what reg prints in the locale's encoding: UTF-8, for the folders'
-# names.
-export LC_ALL=C.UTF-8
-trap '"$wineserver" -k 2>/dev/null || true; end_session' EXIT
+# $wine, $wineserver, the fresh prefix.
+source "$here/wine_session.sh"
 
-# Waits until no program of the prefix runs any more (the uninstaller's
-# helper, for one, ends after it).
-prefix_idle() { timeout "$1" "$wineserver" -w; }
 # Runs a Windows program with a command line whose words are joined by
 # single spaces exactly as given: NSIS wants /D= and _?= unquoted although
 # their folders hold spaces, and Wine quotes only an argument with a space.
@@ -89,8 +76,7 @@ files_of() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
 
 start_xvfb 1280x800
 start_window_manager
-env -u DISPLAY "$wine" wineboot --init >/dev/null 2>&1 || fail "no Wine prefix could be made"
-prefix_idle 120 || fail "the new Wine prefix did not settle within two minutes"
+make_prefix
 
 # The installers, where a Windows user keeps downloads: new.exe is the one to
 # test, old.exe the earlier version.
