@@ -131,10 +131,20 @@ void TMemo::insertFromMimeData(const QMimeData* Source) {
 }
 
 void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
+    // A ring of the rectangle R, one unit wide, in the colour C: filled, not
+    // stroked, since a pen of one unit straddles its line and would put half
+    // of it outside R at 200 %.
+    const auto ring = [Painter](const QRect& R, const QColor& C, bool Top, bool Bottom, bool Left,
+                                bool Right) {
+        if (Top) Painter->fillRect(QRect(R.left(), R.top(), R.width(), 1), C);
+        if (Bottom) Painter->fillRect(QRect(R.left(), R.bottom(), R.width(), 1), C);
+        if (Left) Painter->fillRect(QRect(R.left(), R.top(), 1, R.height()), C);
+        if (Right) Painter->fillRect(QRect(R.right(), R.top(), 1, R.height()), C);
+    };
     if (hasFocus()) {
-        Painter->setPen(QPen(palette().color(QPalette::Highlight), 1));
-        Painter->drawRect(Area.adjusted(0, 0, -1, -1));
-        Painter->drawRect(Area.adjusted(1, 1, -2, -2));
+        const QColor highlight = palette().color(QPalette::Highlight);
+        ring(Area, highlight, true, true, true, true);
+        ring(Area.adjusted(1, 1, -1, -1), highlight, true, true, true, true);
         return;
     }
     QStyleOptionFrame option;
@@ -143,30 +153,49 @@ void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
     // Windows' styles draw the frame through the system's theme, which does
     // not follow a painter that scales: at 150 % their frame comes out half
     // as large again as Area, its right and bottom sides beyond the area.
-    // The style's frame is drawn once at one pixel a logical pixel, and its
-    // lines, side by side from the outermost, are laid onto Area in whole
-    // units of this painter.
+    // The style's frame is drawn once into a picture, and its lines, side
+    // by side from the outermost, are laid onto Area in whole units of this
+    // painter. The theme may draw the picture larger than asked (by the
+    // screen's scale): the lines are read from its outermost pixels inwards,
+    // one theme pixel apart.
     const int lines = qBound(1, frameWidth(), 4);
     const int side = 4 * lines + 8;
-    QImage sample(side, side, QImage::Format_ARGB32_Premultiplied);
+    QImage sample(4 * side, 4 * side, QImage::Format_ARGB32_Premultiplied);
     sample.fill(Qt::transparent);
     {
         QPainter onSample(&sample);
-        option.rect = sample.rect();
+        option.rect = QRect(0, 0, side, side);
         style()->drawPrimitive(QStyle::PE_Frame, &option, &onSample, this);
     }
-    const int middle = side / 2;
+    QRect drawn;
+    for (int y = 0; y < sample.height(); ++y)
+        for (int x = 0; x < sample.width(); ++x)
+            if (qAlpha(sample.pixel(x, y)) != 0) drawn |= QRect(x, y, 1, 1);
+    if (drawn.isEmpty()) return;
+    const int scale = qMax(1, qRound(double(drawn.width()) / side));
+    const QPoint middle = drawn.center();
+    const auto colourAt = [&sample](int X, int Y) { return sample.pixelColor(X, Y); };
     for (int line = 0; line < lines; ++line) {
-        const QRect ring = Area.adjusted(line, line, -line, -line);
-        if (ring.width() < 2 || ring.height() < 2) break;
-        const auto lay = [&](QPoint At, QRect Where) {
-            const QColor colour = sample.pixelColor(At);
-            if (colour.alpha() != 0) Painter->fillRect(Where, colour);
-        };
-        lay({middle, line}, QRect(ring.left(), ring.top(), ring.width(), 1));
-        lay({middle, side - 1 - line}, QRect(ring.left(), ring.bottom(), ring.width(), 1));
-        lay({line, middle}, QRect(ring.left(), ring.top(), 1, ring.height()));
-        lay({side - 1 - line, middle}, QRect(ring.right(), ring.top(), 1, ring.height()));
+        const QRect band = Area.adjusted(line, line, -line, -line);
+        const int in = line * scale;
+        if (band.width() < 2 || band.height() < 2 || in * 2 >= drawn.width()) break;
+        QColor top = colourAt(middle.x(), drawn.top() + in);
+        QColor bottom = colourAt(middle.x(), drawn.bottom() - in);
+        QColor left = colourAt(drawn.left() + in, middle.y());
+        QColor right = colourAt(drawn.right() - in, middle.y());
+        // A side in the text's own background colour (the light bottom and
+        // right of a sunken panel on a white area) would not show: it takes
+        // the colour of the side across.
+        const QRgb base = palette().color(QPalette::Base).rgb();
+        const auto unseen = [base](const QColor& Side) { return Side.rgb() == base; };
+        if (unseen(bottom) && !unseen(top)) bottom = top;
+        if (unseen(top) && !unseen(bottom)) top = bottom;
+        if (unseen(right) && !unseen(left)) right = left;
+        if (unseen(left) && !unseen(right)) left = right;
+        ring(band, top, top.alpha() != 0, false, false, false);
+        ring(band, bottom, false, bottom.alpha() != 0, false, false);
+        ring(band, left, false, false, left.alpha() != 0, false);
+        ring(band, right, false, false, false, right.alpha() != 0);
     }
 #else
     option.rect = Area;

@@ -249,7 +249,7 @@ if [ "$run_tests" -eq 1 ]; then
     "$quenvara_root/tests/e2e/windows_installer_e2e.sh" "$setup" || fail "the installer's end-to-end test failed"
     step "The installer's life cycle (upgrade, reinstall, a running program, uninstall) under Wine"
     "$quenvara_root/tests/e2e/windows_lifecycle_e2e.sh" "$setup" || fail "the installer's life-cycle test failed"
-    step "The program on the screen under Wine at 96, 120 and 144 DPI, and its command line"
-    "$quenvara_root/tests/e2e/windows_screen_e2e.sh" "$stage" 96 120 144 || fail "the screen test under Wine failed"
+    step "The program on the screen under Wine at 96, 120, 144 and 192 DPI, and its command line"
+    "$quenvara_root/tests/e2e/windows_screen_e2e.sh" "$stage" 96 120 144 192 || fail "the screen test under Wine failed"
 fi
 step "Windows build done"
