@@ -171,7 +171,8 @@ void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
     for (int y = 0; y < sample.height(); ++y)
         for (int x = 0; x < sample.width(); ++x)
             if (qAlpha(sample.pixel(x, y)) != 0) drawn |= QRect(x, y, 1, 1);
-    if (drawn.isEmpty()) return;
+    // Nothing drawn: as if the frame filled the picture.
+    if (drawn.isEmpty()) drawn = QRect(0, 0, side, side);
     const int scale = qMax(1, qRound(double(drawn.width()) / side));
     const QPoint middle = drawn.center();
     const auto colourAt = [&sample](int X, int Y) { return sample.pixelColor(X, Y); };
@@ -192,6 +193,25 @@ void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
         if (unseen(top) && !unseen(bottom)) top = bottom;
         if (unseen(right) && !unseen(left)) right = left;
         if (unseen(left) && !unseen(right)) left = right;
+        // A style whose frame does not show at all (none drawn, or drawn in
+        // the text's background or the window's colour beside the area): the
+        // palette's mid colour, on the outermost line.
+        const QColor mid = palette().color(QPalette::Mid);
+        const QRgb beside = parentWidget() != nullptr
+                                ? parentWidget()->palette().color(QPalette::Window).rgb()
+                                : palette().color(QPalette::Window).rgb();
+        const auto hidden = [&unseen, beside](const QColor& Side) {
+            return Side.alpha() == 0 || unseen(Side) || Side.rgb() == beside;
+        };
+        const auto shown = [&hidden, &mid, line](const QColor& Side) {
+            return line == 0 && hidden(Side) ? mid : Side;
+        };
+        if (hidden(top) && hidden(left)) {
+            top = shown(top);
+            bottom = shown(bottom);
+            left = shown(left);
+            right = shown(right);
+        }
         ring(band, top, top.alpha() != 0, false, false, false);
         ring(band, bottom, false, bottom.alpha() != 0, false, false);
         ring(band, left, false, false, left.alpha() != 0, false);
