@@ -70,19 +70,23 @@ alive() {
     cat "$work/err" >&2
     fail "the program ended with status $status on $compositor while $1"
 }
-# A picture of the output once it holds still: two pictures in a row alike.
+# A picture of the output once it holds still: five pictures in a row alike
+# (a compositor may draw its background and panel a moment after it takes
+# clients).
 output_still() {
     local next=${1%.png}-next.png
     output_picture "$next"
     if [ -f "$1" ] && [ "$(compare -metric AE "$1" "$next" null: 2>&1)" = 0 ]; then
-        rm -f "$next"
-        return 0
+        alike=$((alike + 1))
+    else
+        alike=0
     fi
     mv "$next" "$1"
-    return 1
+    [ "$alike" -ge 4 ]
 }
 still_picture() {
     rm -f "$1"
+    alike=0
     wait_for 30 "the output of $compositor holding still" output_still "$1"
 }
 # The largest region that differs between two pictures, as "x y width
@@ -214,7 +218,7 @@ strip_shown() {
     [ "$blue" -gt 40 ]
 }
 wait_on 30 narrower 800 || fail "restored on an 800x480 output, the window is wider than the output on $compositor"
-wait_for 30 "the credit strip in view on an 800x480 output of $compositor" strip_shown
+wait_until 30 strip_shown || { cp "$work/output.png" "${TMPDIR:-/tmp}/$compositor-800x480.png" 2>/dev/null || true; fail "restored on an 800x480 output of $compositor, the credit strip is not in view ($why)"; }
 alive "restoring the window on a small output"
 expect_clean_quit
 echo "$compositor: restored on an 800x480 output, the window fits"
