@@ -5,6 +5,8 @@ does not come within the seconds given:
                                               shows, inside the window or as a window of
                                               its own; its text is printed
     atspi_wait.py <seconds> closed <words>    no such box shows any more
+    atspi_wait.py <seconds> label <words>     where the label of such a box is on the screen:
+                                              "x y width height"
     atspi_wait.py <seconds> summary           the summary area holds Question 2's thirty lines
     atspi_wait.py <seconds> wider <pixels>    the main window is at least that wide
     atspi_wait.py <seconds> narrower <pixels> the main window is at most that wide"""
@@ -24,16 +26,29 @@ def main_window():
     return frames[0] if len(frames) == 1 else None
 
 
-def box_text(words):
-    """The text of a label holding words, anywhere in the program: a box of
-    its own, or one drawn inside the main window."""
+def box_label(words):
+    """A label holding words, anywhere in the program: in a box of its own,
+    or in one drawn inside the main window."""
     for top in application() or []:
         if top is None:
             continue
         for node in descendants(top):
             if node.getRole() == pyatspi.ROLE_LABEL and words in text_of(node):
-                return text_of(node)
+                return node
     return None
+
+
+def box_text(words):
+    label = box_label(words)
+    return text_of(label) if label is not None else None
+
+
+def label_place(words):
+    label = box_label(words)
+    if label is None:
+        return None
+    box = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height) if box.width > 0 and box.height > 0 else None
 
 
 def width():
@@ -56,6 +71,10 @@ if what == "box":
     print("box: " + text.replace("\n", " / "))
 elif what == "closed":
     wait_for(lambda: True if box_text(argument) is None else None, seconds) or fail("the box saying %r stayed open" % argument)
+elif what == "label":
+    found = wait_for(lambda: label_place(argument), seconds)
+    found or fail("no place for the label saying %r" % argument)
+    print("%d %d %d %d" % found)
 elif what == "summary":
     wait_for(summary_lines, seconds) or fail("the summary area does not hold the thirty lines of Question 2")
 elif what in ("wider", "narrower"):

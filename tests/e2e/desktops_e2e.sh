@@ -148,9 +148,10 @@ answer() {
     fi
 }
 # Sends keys, then waits until the program has handled what came of them.
+idle_or_ended() { ! kill -0 "$app" 2>/dev/null || process_idle "$app"; }
 keys_and_idle() {
     send_keys "$@"
-    wait_for_idle 30 "$app" "after $*"
+    wait_for 30 "the program done with the keys $* (it did not go idle)" idle_or_ended
     alive "after the keys $*"
 }
 expect_clean_quit() {
