@@ -8,6 +8,8 @@ does not come within the seconds given:
     atspi_wait.py <seconds> label <words>     where the label of such a box is on the screen:
                                               "x y width height"
     atspi_wait.py <seconds> summary           the summary area holds Question 2's thirty lines
+    atspi_wait.py <seconds> focused <words>   the control of the main window named with the
+                                              words has the keyboard focus
     atspi_wait.py <seconds> wider <pixels>    the main window is at least that wide
     atspi_wait.py <seconds> narrower <pixels> the main window is at most that wide"""
 import sys
@@ -75,6 +77,13 @@ elif what == "label":
     found = wait_for(lambda: label_place(argument), seconds)
     found or fail("no place for the label saying %r" % argument)
     print("%d %d %d %d" % found)
+elif what == "focused":
+    def focused():
+        window = main_window()
+        found = [n for n in descendants(window) if words_in(n)] if window else []
+        return True if found and found[0].getState().contains(pyatspi.STATE_FOCUSED) else None
+    words_in = lambda n: argument in (n.name or "")
+    wait_for(focused, seconds) or fail("%r does not have the keyboard focus" % argument)
 elif what == "summary":
     wait_for(summary_lines, seconds) or fail("the summary area does not hold the thirty lines of Question 2")
 elif what in ("wider", "narrower"):

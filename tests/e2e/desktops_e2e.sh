@@ -58,8 +58,14 @@ start_program() {
     wait_for 60 "the window on $compositor" program_window_shown_or_ended
     alive "starting"
     # A click on its statement gives it the keyboard, the focus in the
-    # statement; the processor idle, it is done with starting.
-    activate_program_window
+    # statement (a compositor may not give it to a new window at once, or may
+    # take the first click for itself); the processor idle, it is done with
+    # starting.
+    local tries=0
+    until activate_program_window && wait_on 5 focused "Puzzle statement" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 6 ] || fail "the program's window does not take the keyboard on $compositor"
+    done
     wait_for_idle 60 "$app" "starting"
 }
 program_window_shown_or_ended() { ! kill -0 "$app" 2>/dev/null || program_window_shown; }
@@ -70,7 +76,7 @@ alive() {
     cat "$work/err" >&2
     fail "the program ended with status $status on $compositor while $1"
 }
-# A picture of the output once it holds still: five pictures in a row alike
+# A picture of the output once it holds still: four pictures in a row alike
 # (a compositor may draw its background and panel a moment after it takes
 # clients).
 output_still() {
@@ -82,12 +88,12 @@ output_still() {
         alike=0
     fi
     mv "$next" "$1"
-    [ "$alike" -ge 4 ]
+    [ "$alike" -ge 3 ]
 }
 still_picture() {
     rm -f "$1"
     alike=0
-    wait_for 30 "the output of $compositor holding still" output_still "$1"
+    wait_for 60 "the output of $compositor holding still for $(basename "$1")" output_still "$1"
 }
 # The largest region that differs between two pictures, as "x y width
 # height": a window or box that is in one and not in the other. With a
