@@ -20,14 +20,15 @@ const char* const NotOpenedMessage =
     "No web browser could be started to open this page. Its address, to copy "
     "into a browser:\r%s";
 
-// Openers still running when their owner went, left to end by themselves
-// (held here so that they stay reachable until the process ends).
 // The opener installed as the handler of web addresses, if any.
 TPageOpener* Installed = nullptr;
 
+// Openers still running when their owner went, left to end by themselves:
+// held in a list that is never destroyed, so that they stay reachable (and
+// are no leak) until the process ends.
 std::vector<QProcess*>& LeftRunning() {
-    static std::vector<QProcess*> processes;
-    return processes;
+    static auto* const processes = new std::vector<QProcess*>;
+    return *processes;
 }
 
 // Text with its control characters written as \xHH, for a terminal.

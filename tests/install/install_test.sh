@@ -206,8 +206,11 @@ print("\n".join(next(p for p in presets if p["name"] == "release").get("targets"
     cmake --install "$work/release" --prefix "$prefix" >"$work/install.log" 2>&1 ||
         { cat "$work/install.log" >&2; fail "cmake --install from the release build failed"; }
     got=$(cd "$prefix" && find . -type f -o -type l | sed 's:^\./::' | sort)
-    # The development files of a Release build, not of this one's type.
-    all_sorted=$(printf '%s\n' "$expected_sorted" "${development_sorted//-$config.cmake/-release.cmake}" | sort)
+    # The development files of that build: its type's, in its library folder.
+    release_libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$work/release/CMakeCache.txt")
+    release_development=${development_sorted//-$config.cmake/-release.cmake}
+    release_development=${release_development//$libdir\//$release_libdir/}
+    all_sorted=$(printf '%s\n' "$expected_sorted" "$release_development" | sort)
     [ "$got" = "$all_sorted" ] || fail "installed files differ: $(diff <(echo "$all_sorted") <(echo "$got") || true)"
     check_tree "$prefix"
     zcat "$prefix/share/man/man1/quenvara.1.gz" | grep -q '^\.TH' || fail "the installed manual page is not a manual page"
