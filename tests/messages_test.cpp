@@ -236,12 +236,14 @@ TEST_F(InsideBoxTest, TheBoxIsDrawnCentredInsideTheWindowAndFollowsItsSize) {
 // on the other button, the window's Ctrl+Q and Tab all stay with the box;
 // Return and Escape close it, and the focus goes back where it was.
 TEST_F(InsideBoxTest, TheControlsBehindTheBoxTakeNothingUntilItCloses) {
-    form->Memo1->setFocus();
     WithQuestion1Box([&](QMessageBox& box) {
         QAbstractButton* ok = box.button(QMessageBox::Ok);
         EXPECT_TRUE(QTest::qWaitFor([&] { return ok->hasFocus(); }, 2000));
-        QTest::mouseClick(form->Part2Btn, Qt::LeftButton);
-        QTest::mouseClick(form->Memo2->viewport(), Qt::LeftButton);
+        // Clicks where the other button and the summary are, as the window
+        // system delivers them: to whatever is on top there.
+        for (QWidget* behind : {static_cast<QWidget*>(form->Part2Btn), form->Memo2->viewport()})
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                              behind->mapTo(form.get(), QPoint(10, behind->height() - 10)));
         QTest::qWait(50);
         EXPECT_TRUE(LinesOf(form->Memo2).isEmpty()) << "Question 2 ran behind the box";
         EXPECT_EQ(form->findChildren<QMessageBox*>().size(), 1);
@@ -252,7 +254,8 @@ TEST_F(InsideBoxTest, TheControlsBehindTheBoxTakeNothingUntilItCloses) {
             EXPECT_TRUE(box.isAncestorOf(QApplication::focusWidget()));
         }
     });
-    EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
+    // Back on the button that opened it, which its click had given the focus.
+    EXPECT_EQ(QApplication::focusWidget(), form->Part1Btn);
     // Escape closes it too.
     bool closed = false;
     QTimer::singleShot(0, form.get(), [&] {

@@ -35,16 +35,17 @@ class PageOpenerTest : public Form1Test {
     void Stub(int Status, int Lines) const {
         QFile stub(Folder.filePath("xdg-open"));
         ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-        stub.write(QStringLiteral("#!/bin/sh\n"
-                                  "echo \"$1\" >>'%1/started'\n"
-                                  "while [ ! -e '%1/release' ]; do sleep 0.02; done\n"
-                                  "i=0; while [ $i -lt %2 ]; do echo \"xdg-open: line $i\" >&2; "
-                                  "i=$((i + 1)); done\n"
-                                  "exit %3\n")
-                       .arg(Folder.path())
-                       .arg(Lines)
-                       .arg(Status)
-                       .toUtf8());
+        stub.write(
+            QStringLiteral("#!/bin/sh\n"
+                           "echo \"$1\" >>'%1/started'\n"
+                           "while [ ! -e '%1/release' ] && [ -d '%1' ]; do sleep 0.02; done\n"
+                           "i=0; while [ $i -lt %2 ]; do echo \"xdg-open: line $i\" >&2; "
+                           "i=$((i + 1)); done\n"
+                           "exit %3\n")
+                .arg(Folder.path())
+                .arg(Lines)
+                .arg(Status)
+                .toUtf8());
         stub.close();
         stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                             QFileDevice::ExeOwner);
@@ -63,33 +64,6 @@ class PageOpenerTest : public Form1Test {
     QByteArray SavedPath;
 };
 
-// The boxes a failure brings up while Action runs: their text, and whether
-// it can be selected with the mouse and the keyboard; each is closed with OK.
-struct FailureBoxes {
-    QString Text;
-    bool Selectable = false;
-    int Count = 0;
-};
-FailureBoxes WhileReadingBoxes(const std::function<void()>& Action) {
-    FailureBoxes seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        ++seen.Count;
-        seen.Text = box->text();
-        for (const QLabel* label : box->findChildren<QLabel*>())
-            if (label->text() == box->text())
-                seen.Selectable = label->textInteractionFlags().testFlags(
-                    Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll.start();
-    Action();
-    return seen;
-}
-
 TEST_F(PageOpenerTest, ARequestWhileTheOpenerRunsIsDroppedAndItsFailureIsToldOnce) {
     ASSERT_TRUE(TPageOpener::Applies());
     Stub(3, 16);
@@ -100,24 +74,24 @@ TEST_F(PageOpenerTest, ARequestWhileTheOpenerRunsIsDroppedAndItsFailureIsToldOnc
         EXPECT_FALSE(opener.Open(Page));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Starts() == 1; }, 10000));
     EXPECT_TRUE(opener.Running());
-    const FailureBoxes box = WhileReadingBoxes([&] {
+    const BoxSeen box = RunAndReadBox([&] {
         Release();
         EXPECT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, 20000));
         EXPECT_TRUE(
             QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
     });
-    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Boxes, 1);
     EXPECT_EQ(Starts(), 1);
     EXPECT_FALSE(opener.Running());
     EXPECT_EQ(failed.first().at(0).toUrl(), Page);
     EXPECT_EQ(failed.first().at(1).toString(), "xdg-open: line 0");
     EXPECT_TRUE(box.Text.endsWith("\n" + Page.toString())) << box.Text.toStdString();
-    EXPECT_TRUE(box.Selectable);
+    EXPECT_TRUE(box.TextSelectable);
     // The next request, after the end, starts the next opener.
     QFile::remove(Folder.filePath("release"));
     EXPECT_TRUE(opener.Open(Page));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Starts() == 2; }, 10000));
-    WhileReadingBoxes([&] {
+    RunAndReadBox([&] {
         Release();
         EXPECT_TRUE(QTest::qWaitFor([&] { return failed.count() == 2; }, 20000));
     });
@@ -140,7 +114,7 @@ TEST_F(PageOpenerTest, WithoutAnOpenerTheAddressIsShown) {
     qputenv("PATH", QDir(Folder.filePath("empty")).path().toLocal8Bit());
     TPageOpener opener(form.get());
     QSignalSpy failed(&opener, &TPageOpener::Failed);
-    const FailureBoxes box = WhileReadingBoxes([&] { EXPECT_FALSE(opener.Open(Page)); });
+    const BoxSeen box = RunAndReadBox([&] { EXPECT_FALSE(opener.Open(Page)); });
     qputenv("PATH", path);
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.first().at(1).toString(), "xdg-open is not installed");
