@@ -2,6 +2,7 @@
 #include "Messages.hpp"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
@@ -146,6 +147,10 @@ class TBoxLayer : public QWidget {
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Watched == parentWidget() && Event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
+        } else if (Watched == parentWidget() && Event->type() == QEvent::Hide) {
+            // The window closed under the box (its title bar's button, the
+            // compositor): the box goes with it, as a box of its own would.
+            if (auto* box = qobject_cast<QDialog*>(Held)) box->reject();
         } else if (Watched == Held &&
                    (Event->type() == QEvent::Resize || Event->type() == QEvent::Move ||
                     Event->type() == QEvent::Show)) {

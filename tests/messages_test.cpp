@@ -267,4 +267,18 @@ TEST_F(InsideBoxTest, TheControlsBehindTheBoxTakeNothingUntilItCloses) {
     EXPECT_TRUE(closed);
 }
 
+// The window closed under an open box (its title bar's close button): the
+// box goes with it, and the press that opened it returns.
+TEST_F(InsideBoxTest, ClosingTheWindowClosesItsBox) {
+    bool closed = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Box() != nullptr; }, 5000));
+        form->close();
+        closed = QTest::qWaitFor([&] { return Box() == nullptr; }, 5000);
+    });
+    QTest::mouseClick(form->Part1Btn, Qt::LeftButton);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(BoxOpen());
+}
+
 } // namespace
