@@ -147,9 +147,12 @@ class TBoxLayer : public QWidget {
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Watched == parentWidget() && Event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
-        } else if (Watched == parentWidget() && Event->type() == QEvent::Hide) {
+        } else if (Watched == parentWidget() && Event->type() == QEvent::Hide &&
+                   !Event->spontaneous()) {
             // The window closed under the box (its title bar's button, the
             // compositor): the box goes with it, as a box of its own would.
+            // (A window minimised is hidden by the window system: the box
+            // stays.)
             if (auto* box = qobject_cast<QDialog*>(Held)) box->reject();
         } else if (Watched == Held &&
                    (Event->type() == QEvent::Resize || Event->type() == QEvent::Move ||
@@ -203,20 +206,29 @@ class TOpenBox {
     TOpenBox& operator=(const TOpenBox&) = delete;
 };
 
-// Shows Box inside Window until it is closed; the focus goes back to where it
-// was.
-void ExecInside(TMessageBox& Box, QWidget* Window) {
+// A box of the program's with its text, selectable or not.
+TMessageBox* MakeBox(const QString& Text, TBoxText Kind, QWidget* Parent) {
+    auto* box = new TMessageBox(Text, Parent);
+    if (Kind == TBoxText::Selectable)
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return box;
+}
+
+// Shows Text in a box drawn inside Window until the box is closed; the focus
+// goes back to where it was. The box belongs to the window's layer, so that
+// the window, should it go meanwhile, takes both with it.
+void ExecInside(const QString& Text, TBoxText Kind, QWidget* Window) {
     const QPointer<QWidget> focusBefore = QApplication::focusWidget();
-    auto* layer = new TBoxLayer(Window);
-    Box.setParent(layer, Qt::Widget);
-    Box.setAutoFillBackground(true);
+    const QPointer<TBoxLayer> layer = new TBoxLayer(Window);
+    TMessageBox* box = MakeBox(Text, Kind, layer);
+    box->setParent(layer, Qt::Widget);
+    box->setAutoFillBackground(true);
     // Placed by the layer, not by the dialog's own centring on a window.
-    Box.setAttribute(Qt::WA_Moved);
-    layer->Hold(&Box);
+    box->setAttribute(Qt::WA_Moved);
+    layer->Hold(box);
     layer->show();
     layer->raise();
-    Box.exec();
-    Box.setParent(nullptr);
+    box->exec();
     delete layer;
     if (focusBefore != nullptr) focusBefore->setFocus(Qt::OtherFocusReason);
 }
@@ -370,18 +382,17 @@ void ShowMessage(QWidget* Owner, const QString& Text, TBoxText Kind) {
     shown.replace(u'\r', u'\n');
     const TOpenBox open;
     QWidget* window = Owner != nullptr ? Owner->window() : nullptr;
-    TMessageBox box(shown, Owner);
-    if (Kind == TBoxText::Selectable)
-        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (window != nullptr && BoxesInsideWindow()) {
-        ExecInside(box, window);
+        ExecInside(shown, Kind, window);
         return;
     }
+    const QPointer<TMessageBox> box = MakeBox(shown, Kind, Owner);
     // A title and a close button, no maximise button: the box's size is its
     // text's.
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowCloseButtonHint);
-    box.exec();
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    box->exec();
+    delete box;
 }
 
 void ShowMessage(QWidget* Owner, const QString& Format, std::initializer_list<QVariant> Args,
