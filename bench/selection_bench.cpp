@@ -71,9 +71,9 @@ void SubsetsThroughSelections(benchmark::State& State) {
     for (auto _ : State) {
         TTally t;
         for (std::size_t rep = 0; rep < z.Repeats; ++rep)
-            for (std::span<const std::int64_t> s : quenvara::Selections(
-                     static_cast<std::uint16_t>(z.R), static_cast<std::uint16_t>(z.N),
-                     quenvara::skLexCombinations))
+            for (std::span<const std::int64_t> s :
+                 quenvara::Selections(static_cast<std::uint16_t>(z.R),
+                                      static_cast<std::uint16_t>(z.N), quenvara::skLexCombinations))
                 t.Visit(s);
         if (t.Count != Binomial(z.N, z.R) * static_cast<std::int64_t>(z.Repeats))
             Abort("wrong number of subsets");
@@ -149,9 +149,9 @@ void ArrangementsThroughSelections(benchmark::State& State) {
     for (auto _ : State) {
         TTally t;
         for (std::size_t rep = 0; rep < z.Repeats; ++rep)
-            for (std::span<const std::int64_t> s : quenvara::Selections(
-                     static_cast<std::uint16_t>(z.R), static_cast<std::uint16_t>(z.N),
-                     quenvara::skLexPermutations))
+            for (std::span<const std::int64_t> s :
+                 quenvara::Selections(static_cast<std::uint16_t>(z.R),
+                                      static_cast<std::uint16_t>(z.N), quenvara::skLexPermutations))
                 t.Visit(s);
         if (t.Count != ArrangementsOf5In10 * static_cast<std::int64_t>(z.Repeats))
             Abort("wrong number of arrangements");

@@ -154,8 +154,7 @@ TWide CheckedCount(std::uint64_t R, std::uint64_t N, int Kind, const char* What)
 // Picks the candidate of [Low, High] (ascending, or descending for Reverse)
 // whose block holds Index, and leaves Index inside that block.
 template <typename Block>
-std::uint64_t Pick(std::uint64_t Low, std::uint64_t High, bool Reverse, TWide& Index,
-                   Block Count) {
+std::uint64_t Pick(std::uint64_t Low, std::uint64_t High, bool Reverse, TWide& Index, Block Count) {
     for (std::uint64_t k = 0; k <= High - Low; ++k) {
         const std::uint64_t v = Reverse ? High - k : Low + k;
         const TWide c = Count(v);
@@ -165,8 +164,7 @@ std::uint64_t Pick(std::uint64_t Low, std::uint64_t High, bool Reverse, TWide& I
     return Reverse ? Low : High; // not reached for a valid Index
 }
 
-void PlaceCombination(std::int64_t* C, std::uint64_t R, std::uint64_t N, TKind Kind,
-                      TWide Index) {
+void PlaceCombination(std::int64_t* C, std::uint64_t R, std::uint64_t N, TKind Kind, TWide Index) {
     if (Kind.Colex) {
         // The last position first: below a value v the other i - 1 positions
         // take any (i - 1)-subset of 1..v - 1.
@@ -188,8 +186,7 @@ void PlaceCombination(std::int64_t* C, std::uint64_t R, std::uint64_t N, TKind K
 
 // The arrangement in C[1..R], then the values not in it in C[R + 1..N], in
 // the kind's order (as steps::NextArrangement keeps them).
-void PlaceArrangement(std::int64_t* C, std::uint64_t R, std::uint64_t N, TKind Kind,
-                      TWide Index) {
+void PlaceArrangement(std::int64_t* C, std::uint64_t R, std::uint64_t N, TKind Kind, TWide Index) {
     std::vector<bool> used(N + 1);
     const auto nth = [&](std::uint64_t Position) {
         // The Position-th unused value in the kind's order.
@@ -271,7 +268,6 @@ void PlaceFirst(std::int64_t* C, std::uint64_t R, std::uint64_t N, TKind Kind) {
     }
 }
 
-
 } // namespace
 
 // ---- Counts and positions ---------------------------------------------------
@@ -306,8 +302,7 @@ TSelections::TSelections(std::uint64_t AR, std::uint64_t AN, int AKind)
     : R(AR), N(AN), Kind(AKind) {
     const TWide count = CheckedCount(R, N, Kind, "Selections");
     if (count == Beyond64)
-        throw std::overflow_error("Selections: the number of selections for " +
-                                  Asked(R, N, Kind) +
+        throw std::overflow_error("Selections: the number of selections for " + Asked(R, N, Kind) +
                                   " does not fit 64 bits; walk a part of them with "
                                   "Selections(R, N, Kind, From, To).");
     To = static_cast<std::uint64_t>(count);

@@ -14,7 +14,8 @@ namespace quenvara::steps {
 // index tests; it answers false, leaving a state that is no selection, when
 // C[1..r] was the kind's last selection. Values lie in 1..n, r >= 1.
 
-[[gnu::always_inline]] inline bool NextLexCombination(std::int64_t* C, std::int64_t n, std::size_t r) {
+[[gnu::always_inline]] inline bool NextLexCombination(std::int64_t* C, std::int64_t n,
+                                                      std::size_t r) {
     if (C[r] < n) {
         ++C[r];
         return true;
@@ -31,7 +32,8 @@ namespace quenvara::steps {
     return true;
 }
 
-[[gnu::always_inline]] inline bool NextRevLexCombination(std::int64_t* C, std::int64_t n, std::size_t r) {
+[[gnu::always_inline]] inline bool NextRevLexCombination(std::int64_t* C, std::int64_t n,
+                                                         std::size_t r) {
     // The last position not packed against its left neighbour can go down.
     std::size_t i = r;
     while (i >= 1 && C[i] - C[i - 1] == 1)
@@ -43,7 +45,8 @@ namespace quenvara::steps {
     return true;
 }
 
-[[gnu::always_inline]] inline bool NextColexCombination(std::int64_t* C, std::int64_t n, std::size_t r) {
+[[gnu::always_inline]] inline bool NextColexCombination(std::int64_t* C, std::int64_t n,
+                                                        std::size_t r) {
     if (n - static_cast<std::int64_t>(r) < C[1]) return false;
     // Reset the packed prefix to 1..i - 1 and raise the first position that
     // has room below its right neighbour; C[r + 1] = 0 stops the scan at r.
@@ -113,7 +116,8 @@ namespace quenvara::steps {
     return true;
 }
 
-[[gnu::always_inline]] inline bool NextRevLexMultiset(std::int64_t* C, std::int64_t n, std::size_t r) {
+[[gnu::always_inline]] inline bool NextRevLexMultiset(std::int64_t* C, std::int64_t n,
+                                                      std::size_t r) {
     // The start of the trailing run of equal values is the last position that
     // can go down without falling below its left neighbour.
     std::size_t i = r;
@@ -155,7 +159,8 @@ namespace quenvara::steps {
 // last two values, and are taken first. Answers false, with C unchanged, at
 // the last ordering, which needs Before(C[0], v) for every value v of C[1..n]
 // as a sentinel; a caller that never steps from the last ordering needs none.
-template <typename Before> [[gnu::always_inline]] inline bool NextOrdering(std::int64_t* C, std::size_t n, Before Earlier) {
+template <typename Before>
+[[gnu::always_inline]] inline bool NextOrdering(std::int64_t* C, std::size_t n, Before Earlier) {
     std::int64_t last = C[n];
     Opaque(last);
     if (Earlier(C[n - 1], last)) {
@@ -183,7 +188,8 @@ template <typename Before> [[gnu::always_inline]] inline bool NextOrdering(std::
 // whole row steps as an ordering, which leaves them in order again. The
 // caller never steps from the last arrangement (see NextOrdering).
 template <typename Before>
-[[gnu::always_inline]] inline void NextArrangement(std::int64_t* C, std::size_t n, std::size_t r, Before Earlier) {
+[[gnu::always_inline]] inline void NextArrangement(std::int64_t* C, std::size_t n, std::size_t r,
+                                                   Before Earlier) {
     if (r < n && Earlier(C[r], C[n])) {
         std::size_t j = r + 1;
         while (!Earlier(C[r], C[j]))

@@ -200,7 +200,7 @@ class TSelections : public std::ranges::view_base {
         std::array<std::int64_t, InlineSlots> Inline{};
         std::vector<std::int64_t> Heap;  // the row when it does not fit Inline
         std::int64_t* C = Inline.data(); // the row: C[1..R] the selection
-        unsigned long long Left = 0; // selections from here to the end, this one included
+        unsigned long long Left = 0;     // selections from here to the end, this one included
         unsigned R = 0;
         unsigned N = 0;
         TRule Rule = TRule::LexCombination;
