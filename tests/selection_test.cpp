@@ -3,7 +3,7 @@
 // the exact interface beside it (Selections, SelectionCount, NthSelection,
 // MultisetPermutations) against brute force and the Pascal rows; and of both
 // on several threads at once.
-#include "Engines.hpp"
+#include "HookGuard.hpp"
 #include "Oracles.hpp"
 #include <quenvara/ComboSet.hpp>
 
@@ -43,6 +43,7 @@ using quenvara::skRevLexMultisets;
 using quenvara::skRevLexPermutations;
 using quenvara::skRevLexTuples;
 using quenvara::StartSelection;
+using quenvara::StopSelection;
 using quenvara::TComboSet;
 
 namespace {
@@ -627,6 +628,21 @@ TEST(ComboSetTest, StartSelectionMakesOneSelector) {
     EXPECT_FALSE(first->Advance());
     StartSelection();
     EXPECT_EQ(Selector, first);
+}
+
+TEST(ComboSetTest, StopSelectionReleasesTheSelectorAndAStartMakesAFreshOne) {
+    StartSelection();
+    Selector->Configure(2, 4, quenvara::skLexCombinations);
+    ASSERT_TRUE(Selector->Advance());
+    StopSelection();
+    EXPECT_EQ(Selector, nullptr);
+    StopSelection(); // stopping twice is harmless
+    EXPECT_EQ(Selector, nullptr);
+    StartSelection();
+    ASSERT_NE(Selector, nullptr);
+    EXPECT_EQ(Selector->N, 0);
+    EXPECT_EQ(Selector->Total, 0);
+    EXPECT_FALSE(Selector->Advance());
 }
 
 // ---- The Selections range ------------------------------------------------
