@@ -76,8 +76,11 @@ class TComboSet {
     // N = R = Total = 0 with both arrays cleared, and Advance answers false.
     // The hook may call Configure: its configuration is the one that stands
     // when the outer call returns. While the hook runs, a refused Configure
-    // does not send the message again; and the hook may replace
-    // SelectionMessageHook, which takes effect from the next message.
+    // on the same thread does not send the message again; and the hook may
+    // replace SelectionMessageHook, which takes effect from the next message.
+    // Engines on several threads each send their own messages, so a hook
+    // they share must be safe to call from those threads at once (and is
+    // best set before they start).
     void Configure(std::uint16_t R, std::uint16_t N, std::uint8_t Kind);
 
     // Steps to the next selection in place; true when Chosen[1..R] holds a
