@@ -57,54 +57,59 @@ struct TTally {
     }
 };
 
-// ---- Every 6-subset of 12, 20,000 times -------------------------------------
-
-std::int64_t Binomial(std::size_t n, std::size_t k) {
-    std::int64_t c = 1;
-    for (std::size_t i = 1; i <= k; ++i)
-        c = c * static_cast<std::int64_t>(n - k + i) / static_cast<std::int64_t>(i);
-    return c;
-}
-
-void SubsetsThroughSelections(benchmark::State& State) {
+// The selections of a kind through the range, Repeats times; Expected is the
+// number of one walk.
+void ThroughSelections(benchmark::State& State, int Kind, std::int64_t Expected) {
     const TSizes z = SizesOf(State);
     for (auto _ : State) {
         TTally t;
         for (std::size_t rep = 0; rep < z.Repeats; ++rep)
-            for (std::span<const std::int64_t> s :
-                 quenvara::Selections(static_cast<std::uint16_t>(z.R),
-                                      static_cast<std::uint16_t>(z.N), quenvara::skLexCombinations))
+            for (std::span<const std::int64_t> s : quenvara::Selections(
+                     static_cast<std::uint16_t>(z.R), static_cast<std::uint16_t>(z.N), Kind))
                 t.Visit(s);
-        if (t.Count != Binomial(z.N, z.R) * static_cast<std::int64_t>(z.Repeats))
-            Abort("wrong number of subsets");
+        if (t.Count != Expected * static_cast<std::int64_t>(z.Repeats))
+            Abort("a wrong number of selections");
         benchmark::DoNotOptimize(t.Check);
     }
 }
 
-// The loop everyone writes: raise the last position that can still rise, and
-// pack the positions after it.
+// The loop everyone writes for the subsets of c.size() values out of 1..n:
+// raise the last position that can still rise, and pack the positions after
+// it.
+template <typename Visit>
+void EachSubsetByHand(std::vector<std::int64_t>& c, std::int64_t n, Visit Use) {
+    const auto r = static_cast<std::int64_t>(c.size());
+    std::iota(c.begin(), c.end(), 1);
+    for (;;) {
+        Use(c);
+        std::int64_t i = r - 1;
+        while (i >= 0 && c[static_cast<std::size_t>(i)] == n - r + i + 1)
+            --i;
+        if (i < 0) return;
+        ++c[static_cast<std::size_t>(i)];
+        for (auto j = static_cast<std::size_t>(i) + 1; j < c.size(); ++j)
+            c[j] = c[j - 1] + 1;
+    }
+}
+
+// ---- Every 6-subset of 12, 20,000 times -------------------------------------
+
+constexpr std::int64_t SubsetsOf6In12 = 924;
+
+void SubsetsThroughSelections(benchmark::State& State) {
+    ThroughSelections(State, quenvara::skLexCombinations, SubsetsOf6In12);
+}
+
 void SubsetsByHand(benchmark::State& State) {
     const TSizes z = SizesOf(State);
-    const auto n = static_cast<std::int64_t>(z.N);
-    const auto r = static_cast<std::int64_t>(z.R);
     std::vector<std::int64_t> c(z.R);
     for (auto _ : State) {
         TTally t;
-        for (std::size_t rep = 0; rep < z.Repeats; ++rep) {
-            std::iota(c.begin(), c.end(), 1);
-            for (;;) {
-                t.Visit(c);
-                std::int64_t i = r - 1;
-                while (i >= 0 && c[static_cast<std::size_t>(i)] == n - r + i + 1)
-                    --i;
-                if (i < 0) break;
-                ++c[static_cast<std::size_t>(i)];
-                for (auto j = static_cast<std::size_t>(i) + 1; j < z.R; ++j)
-                    c[j] = c[j - 1] + 1;
-            }
-        }
-        if (t.Count != Binomial(z.N, z.R) * static_cast<std::int64_t>(z.Repeats))
-            Abort("wrong number of subsets");
+        for (std::size_t rep = 0; rep < z.Repeats; ++rep)
+            EachSubsetByHand(c, static_cast<std::int64_t>(z.N),
+                             [&](std::span<const std::int64_t> s) { t.Visit(s); });
+        if (t.Count != SubsetsOf6In12 * static_cast<std::int64_t>(z.Repeats))
+            Abort("a wrong number of subsets");
         benchmark::DoNotOptimize(t.Check);
     }
 }
@@ -114,30 +119,31 @@ void SubsetsByHand(benchmark::State& State) {
 constexpr std::int64_t TenFactorial = 3628800;
 
 void OrderingsThroughSelections(benchmark::State& State) {
+    ThroughSelections(State, quenvara::skLexPermutations, TenFactorial);
+}
+
+// Every distinct ordering of the values, which start sorted, by
+// std::next_permutation, Repeats times.
+void ByNextPermutation(benchmark::State& State, std::vector<std::int64_t> Values,
+                       std::int64_t Expected) {
     const TSizes z = SizesOf(State);
     for (auto _ : State) {
         TTally t;
-        for (std::span<const std::int64_t> s :
-             quenvara::Selections(static_cast<std::uint16_t>(z.R), static_cast<std::uint16_t>(z.N),
-                                  quenvara::skLexPermutations))
-            t.Visit(s);
-        if (t.Count != TenFactorial) Abort("not 10! orderings");
+        for (std::size_t rep = 0; rep < z.Repeats; ++rep) {
+            do
+                t.Visit(Values);
+            while (std::next_permutation(Values.begin(), Values.end()));
+        }
+        if (t.Count != Expected * static_cast<std::int64_t>(z.Repeats))
+            Abort("a wrong number of orderings");
         benchmark::DoNotOptimize(t.Check);
     }
 }
 
 void OrderingsByNextPermutation(benchmark::State& State) {
-    const TSizes z = SizesOf(State);
-    std::vector<std::int64_t> v(z.N);
-    for (auto _ : State) {
-        TTally t;
-        std::iota(v.begin(), v.end(), 1);
-        do
-            t.Visit(v);
-        while (std::next_permutation(v.begin(), v.end()));
-        if (t.Count != TenFactorial) Abort("not 10! orderings");
-        benchmark::DoNotOptimize(t.Check);
-    }
+    std::vector<std::int64_t> values(SizesOf(State).N);
+    std::iota(values.begin(), values.end(), 1);
+    ByNextPermutation(State, values, TenFactorial);
 }
 
 // ---- Every arrangement of 5 out of 10, 10 times --------------------------------
@@ -145,18 +151,7 @@ void OrderingsByNextPermutation(benchmark::State& State) {
 constexpr std::int64_t ArrangementsOf5In10 = 30240;
 
 void ArrangementsThroughSelections(benchmark::State& State) {
-    const TSizes z = SizesOf(State);
-    for (auto _ : State) {
-        TTally t;
-        for (std::size_t rep = 0; rep < z.Repeats; ++rep)
-            for (std::span<const std::int64_t> s :
-                 quenvara::Selections(static_cast<std::uint16_t>(z.R),
-                                      static_cast<std::uint16_t>(z.N), quenvara::skLexPermutations))
-                t.Visit(s);
-        if (t.Count != ArrangementsOf5In10 * static_cast<std::int64_t>(z.Repeats))
-            Abort("wrong number of arrangements");
-        benchmark::DoNotOptimize(t.Check);
-    }
+    ThroughSelections(State, quenvara::skLexPermutations, ArrangementsOf5In10);
 }
 
 // What a programmer writes without a library: each subset by the hand loop,
@@ -164,30 +159,20 @@ void ArrangementsThroughSelections(benchmark::State& State) {
 // not in lexicographic order).
 void ArrangementsBySubsetsAndNextPermutation(benchmark::State& State) {
     const TSizes z = SizesOf(State);
-    const auto n = static_cast<std::int64_t>(z.N);
-    const auto r = static_cast<std::int64_t>(z.R);
     std::vector<std::int64_t> c(z.R);
     std::vector<std::int64_t> p(z.R);
     for (auto _ : State) {
         TTally t;
-        for (std::size_t rep = 0; rep < z.Repeats; ++rep) {
-            std::iota(c.begin(), c.end(), 1);
-            for (;;) {
-                std::copy(c.begin(), c.end(), p.begin());
-                do
-                    t.Visit(p);
-                while (std::next_permutation(p.begin(), p.end()));
-                std::int64_t i = r - 1;
-                while (i >= 0 && c[static_cast<std::size_t>(i)] == n - r + i + 1)
-                    --i;
-                if (i < 0) break;
-                ++c[static_cast<std::size_t>(i)];
-                for (auto j = static_cast<std::size_t>(i) + 1; j < z.R; ++j)
-                    c[j] = c[j - 1] + 1;
-            }
-        }
+        for (std::size_t rep = 0; rep < z.Repeats; ++rep)
+            EachSubsetByHand(c, static_cast<std::int64_t>(z.N),
+                             [&](std::span<const std::int64_t> s) {
+                                 std::copy(s.begin(), s.end(), p.begin());
+                                 do
+                                     t.Visit(p);
+                                 while (std::next_permutation(p.begin(), p.end()));
+                             });
         if (t.Count != ArrangementsOf5In10 * static_cast<std::int64_t>(z.Repeats))
-            Abort("wrong number of arrangements");
+            Abort("a wrong number of arrangements");
         benchmark::DoNotOptimize(t.Check);
     }
 }
@@ -202,33 +187,25 @@ std::vector<std::int64_t> Multiset(const TSizes& z) {
     return values;
 }
 
+// 10! / 2^5 orderings of 1 1 2 2 3 3 4 4 5 5.
+constexpr std::int64_t OrderingsOfFivePairs = 113400;
+
 void MultisetThroughSelections(benchmark::State& State) {
     const TSizes z = SizesOf(State);
     const std::vector<std::int64_t> values = Multiset(z);
-    std::int64_t expected = 0;
     for (auto _ : State) {
         TTally t;
         for (std::size_t rep = 0; rep < z.Repeats; ++rep)
             for (std::span<const std::int64_t> s : quenvara::MultisetPermutations(values))
                 t.Visit(s);
-        if (expected == 0) expected = t.Count;
-        if (t.Count != expected) Abort("a different number of orderings");
+        if (t.Count != OrderingsOfFivePairs * static_cast<std::int64_t>(z.Repeats))
+            Abort("a wrong number of orderings");
         benchmark::DoNotOptimize(t.Check);
     }
 }
 
 void MultisetByNextPermutation(benchmark::State& State) {
-    const TSizes z = SizesOf(State);
-    std::vector<std::int64_t> values = Multiset(z);
-    for (auto _ : State) {
-        TTally t;
-        for (std::size_t rep = 0; rep < z.Repeats; ++rep) {
-            do
-                t.Visit(values);
-            while (std::next_permutation(values.begin(), values.end()));
-        }
-        benchmark::DoNotOptimize(t.Check);
-    }
+    ByNextPermutation(State, Multiset(SizesOf(State)), OrderingsOfFivePairs);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <quenvara/Selections.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -338,6 +339,7 @@ TSelections::iterator& TSelections::iterator::operator=(const iterator& Other) {
     R = Other.R;
     N = Other.N;
     Rule = Other.Rule;
+    Next = Other.Next;
     Inline = Other.Inline;
     Heap = Other.Heap;
     C = Heap.empty() ? Inline.data() : Heap.data();
@@ -350,6 +352,7 @@ TSelections::iterator& TSelections::iterator::operator=(iterator&& Other) noexce
     R = Other.R;
     N = Other.N;
     Rule = Other.Rule;
+    Next = Other.Next;
     Inline = Other.Inline;
     Heap = std::move(Other.Heap);
     Other.Heap.clear();
@@ -379,6 +382,8 @@ TSelections::iterator TSelections::begin() const {
         break;
     case TShape::Arrangement:
         it.Rule = kind.Reverse ? RevLexArrangement : (R == N ? Ordering : LexArrangement);
+        it.Next = kind.Reverse ? steps::FirstAfter(it.C, it.N, it.R, std::greater<>())
+                               : steps::FirstAfter(it.C, it.N, it.R, std::less<>());
         break;
     case TShape::Tuple:
         it.Rule = kind.Reverse ? RevLexTuple : LexTuple;

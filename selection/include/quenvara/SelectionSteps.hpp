@@ -180,25 +180,35 @@ template <typename Before>
     return true;
 }
 
-// The next arrangement of r out of the n distinct values in C[1..n]: C[1..r]
-// is the arrangement and C[r + 1..n] holds the values not in it, kept in the
-// order of Before. Usually the last position takes the first unused value
-// after its own, a swap that keeps the unused values in order; otherwise the
-// unused values, reversed, follow the arrangement's last descent and the
-// whole row steps as an ordering, which leaves them in order again. The
-// caller never steps from the last arrangement (see NextOrdering).
+// The arrangements of r out of the n distinct values in C[1..n]: C[1..r] is
+// the arrangement and C[r + 1..n] holds the values not in it, kept in the
+// order of Before. Next is the first unused place whose value comes after
+// C[r] in that order, or 0 where none does (FirstAfter finds it).
+template <typename Before>
+[[gnu::always_inline]] inline std::size_t FirstAfter(const std::int64_t* C, std::size_t n,
+                                                     std::size_t r, Before Earlier) {
+    for (std::size_t j = r + 1; j <= n; ++j)
+        if (Earlier(C[r], C[j])) return j;
+    return 0;
+}
+
+// Steps to the next arrangement. Usually the last position takes the value
+// at Next, a swap that keeps the unused values in order and leaves the next
+// candidate one place further on; otherwise the unused values, reversed,
+// follow the arrangement's last descent and the whole row steps as an
+// ordering, which leaves them in order again. The caller never steps from
+// the last arrangement (see NextOrdering).
 template <typename Before>
 [[gnu::always_inline]] inline void NextArrangement(std::int64_t* C, std::size_t n, std::size_t r,
-                                                   Before Earlier) {
-    if (r < n && Earlier(C[r], C[n])) {
-        std::size_t j = r + 1;
-        while (!Earlier(C[r], C[j]))
-            ++j;
-        std::swap(C[r], C[j]);
+                                                   std::size_t& Next, Before Earlier) {
+    if (Next != 0) {
+        std::swap(C[r], C[Next]);
+        Next = Next < n ? Next + 1 : 0;
         return;
     }
     Reverse(C, r + 1, n);
     NextOrdering(C, n, Earlier);
+    Next = FirstAfter(C, n, r, Earlier);
 }
 
 } // namespace quenvara::steps

@@ -161,7 +161,7 @@ class TSelections : public std::ranges::view_base {
                 return;
             }
             if (Rule == TRule::LexArrangement) {
-                steps::NextArrangement(C, N, R, std::less<>());
+                steps::NextArrangement(C, N, R, Next, std::less<>());
                 return;
             }
             switch (Rule) {
@@ -175,7 +175,7 @@ class TSelections : public std::ranges::view_base {
                 steps::NextRevColexCombination(C, R);
                 break;
             case TRule::RevLexArrangement:
-                steps::NextArrangement(C, N, R, std::greater<>());
+                steps::NextArrangement(C, N, R, Next, std::greater<>());
                 break;
             case TRule::LexTuple:
                 steps::NextLexTuple(C, n, R);
@@ -203,6 +203,7 @@ class TSelections : public std::ranges::view_base {
         unsigned long long Left = 0;     // selections from here to the end, this one included
         unsigned R = 0;
         unsigned N = 0;
+        std::size_t Next = 0; // the arrangement kinds' next unused value (steps::NextArrangement)
         TRule Rule = TRule::LexCombination;
     };
 
