@@ -133,11 +133,12 @@ namespace quenvara::steps {
     return true;
 }
 
-// Hides a value's origin from the optimiser. GCC's vectoriser would otherwise
-// load the last two slots as one 16-byte vector, which cannot be forwarded
-// from the two 8-byte stores of the step before: a stall on every step that
-// doubled the time of a walk through the orderings.
-[[gnu::always_inline]] inline void Opaque(std::int64_t& Value) {
+// Hides where a value (here a pointer) comes from from the optimiser. GCC's
+// vectoriser would otherwise join the last two slots' loads and stores into
+// 16-byte ones, which the 8-byte accesses of the neighbouring steps cannot be
+// forwarded to or from: a stall on every step, which made a walk through the
+// orderings take twice as long as std::next_permutation.
+template <typename T> [[gnu::always_inline]] inline void Opaque(T& Value) {
 #if defined(__GNUC__) && !defined(__clang__)
     __asm__("" : "+r"(Value));
 #else
@@ -161,11 +162,11 @@ namespace quenvara::steps {
 // as a sentinel; a caller that never steps from the last ordering needs none.
 template <typename Before>
 [[gnu::always_inline]] inline bool NextOrdering(std::int64_t* C, std::size_t n, Before Earlier) {
-    std::int64_t last = C[n];
+    std::int64_t* const before = C + (n - 1);
+    std::int64_t* last = C + n;
     Opaque(last);
-    if (Earlier(C[n - 1], last)) {
-        C[n] = C[n - 1];
-        C[n - 1] = last;
+    if (Earlier(*before, *last)) {
+        std::swap(*before, *last);
         return true;
     }
     std::size_t i = n - 2;

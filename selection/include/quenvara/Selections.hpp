@@ -15,11 +15,12 @@
 // repetition (0..5), none where N = 0 < R, one empty selection where R = 0.
 // Arguments, throughout:
 //   a kind code outside 0..11                       std::invalid_argument
-//   a selection to give with more than 65535
-//   positions, N above 2^63 - 1, or an arrangement
-//   kind (1, 3) with N above MaxN (600)             std::length_error
+//   R or N above 65535 (the engine's 16-bit range),
+//   or an arrangement kind (1, 3) with N above
+//   MaxN (600, as TComboSet)                        std::length_error
 // (the limits hold only where there is a selection with a value to give, so
-// R > N without repetition is simply empty). Sentences say what was asked.
+// R > N without repetition is simply empty; SelectionCount has none).
+// Sentences say what was asked.
 //
 // Threads: nothing here is shared; ranges, iterators and calls may be used by
 // any number of threads at once, each range or iterator by one at a time.
@@ -49,7 +50,7 @@ namespace quenvara {
 // The number of selections of R values out of 1..N of a kind, exactly, for
 // any R and N (0 where there are none, 1 for R = 0). Throws
 // std::overflow_error when it does not fit 64 bits, std::invalid_argument for
-// a kind code outside 0..11. Cost: at most about 130 multiplications and
+// a kind code outside 0..11. Cost: at most about 70 multiplications and
 // divisions of 128-bit integers. Example: SelectionCount(6, 12,
 // skLexCombinations) = 924; SelectionCount(64, 2, skLexTuples) throws.
 std::uint64_t SelectionCount(std::uint64_t R, std::uint64_t N, int Kind);
@@ -80,12 +81,12 @@ std::vector<std::int64_t> NthSelection(std::uint64_t R, std::uint64_t N, int Kin
 // Throws as above, and, for the whole range, std::overflow_error when its
 // count does not fit 64 bits (walk a part instead); for a part,
 // std::out_of_range unless From <= To <= the count.
-// Cost: begin() is O(R) for the first selection (for From > 0 it is
-// NthSelection's cost); each ++ is the kind's successor rule, which changes
-// the suffix of positions that differs, inline, with no allocation; the
-// arrangement kinds keep the unused values beside the arrangement, so that
-// the usual step is one comparison scan and a swap. A range of R + 2 <= 32
-// slots (N + 2 for the arrangement kinds) allocates nothing at all.
+// Cost: begin() is O(R) for the first selection (O(N) for the arrangement
+// kinds; for From > 0 it is NthSelection's cost); each ++ is the kind's
+// successor rule, which changes the suffix of positions that differs, inline,
+// with no allocation; the arrangement kinds keep the unused values beside the
+// arrangement, in order, so that the usual step is one swap. A walk of R + 2
+// <= 32 slots (N + 2 for the arrangement kinds) allocates nothing at all.
 // ++ on an iterator at the end leaves it at the end.
 class TSelections : public std::ranges::view_base {
   public:
