@@ -108,12 +108,9 @@ class TSelections : public std::ranges::view_base {
             return {C + 1, R};
         }
         [[gnu::always_inline]] iterator& operator++() {
-            if (Left > 1) {
-                --Left;
-                Step();
-            } else {
-                Left = 0; // the end stays the end
-            }
+            // The end stays the end; the count down also ends the walk, so
+            // that no rule ever steps from the last selection.
+            if (Left != 0 && --Left != 0) Step();
             return *this;
         }
         void operator++(int) { ++*this; }
