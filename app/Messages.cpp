@@ -386,11 +386,9 @@ void ShowMessage(QWidget* Owner, const QString& Text, TBoxText Kind) {
         ExecInside(shown, Kind, window);
         return;
     }
+    // A dialog of one fixed size: X11 window managers are asked for no
+    // maximise button (Qt's Motif hints), Windows gives none.
     const QPointer<TMessageBox> box = MakeBox(shown, Kind, Owner);
-    // A title and a close button, no maximise button: the box's size is its
-    // text's.
-    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowCloseButtonHint);
     box->exec();
     delete box;
 }

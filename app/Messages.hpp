@@ -47,8 +47,8 @@ enum class TBoxText { Fixed, Selectable };
 // the room is wide enough, and the box never exceeds it.
 //
 // Where the platform lets the program place a window (X11, Windows), the box
-// is a window of its own, without a maximise button, centred on Owner's
-// window and inside the screen's available area. Under Wayland no client can
+// is a window of its own, of one fixed size (no maximise function offered),
+// centred on Owner's window and inside the screen's available area. Under Wayland no client can
 // place a window, and compositors differ in what they do with a box that
 // names its window (GNOME's places it as any new window, weston at an offset;
 // a box maximised by weston ended the program): there the box is drawn inside
