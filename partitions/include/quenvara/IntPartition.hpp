@@ -11,6 +11,8 @@
 //   quenvara::PartitionCount(6)        11, exact in 64 bits or std::overflow_error
 #pragma once
 
+#include <quenvara/Version.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>

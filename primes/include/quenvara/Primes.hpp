@@ -16,6 +16,8 @@
 //   for (std::uint64_t p : quenvara::Primes(100, 130))   101 103 107 109 113 127
 #pragma once
 
+#include <quenvara/Version.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
