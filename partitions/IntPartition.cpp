@@ -372,28 +372,28 @@ TPartitionsAtMost::iterator TPartitionsAtMost::begin() {
     return iterator(this);
 }
 
-bool TPartitionsAtMost::Step() {
+bool TPartitionsAtMost::StepFurther() {
     // The rightmost part that can lose a unit: the units after it, plus that
     // one, must fit the slots after it in parts below its new size. The
-    // trailing 1s never can.
+    // trailing 1s never can. Every sum here is at most N.
     std::int32_t* const W = Work.data();
     std::int32_t i = Count - 1;
-    std::int64_t units = 1;
+    std::int32_t units = 1;
     while (i >= 0 && W[i] == 1) {
         ++units;
         --i;
     }
     for (; i >= 0; --i) {
         const std::int32_t r = W[i] - 1;
-        if (units <= std::int64_t{Slots - 1 - i} * r) {
+        if (std::int64_t{units} <= std::int64_t{Slots - 1 - i} * r) {
             // The largest partition with that prefix: as many parts r as the
             // units make, then their remainder.
             W[i] = r;
-            const auto whole = static_cast<std::int32_t>(units / r);
-            const auto left = static_cast<std::int32_t>(units % r);
-            std::fill(W + i + 1, W + i + 1 + whole, r);
-            Count = i + 1 + whole;
-            if (left > 0) W[Count++] = left;
+            std::int32_t* next = W + i + 1;
+            for (; units >= r; units -= r)
+                *next++ = r;
+            if (units > 0) *next++ = units;
+            Count = static_cast<std::int32_t>(next - W);
             return true;
         }
         units += W[i];

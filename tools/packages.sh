@@ -19,6 +19,9 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                clang llvm "libclang-rt-dev|libclang-rt-@clang@-dev" strace lintian mandoc xclip
                clang-format clang-tidy shellcheck weston qt6-wayland
                pkgconf) # pkgconf: the engines' consumer tests also build with plain $(pkg-config ...)
+# The prime benchmarks' reference (primesieve on one thread); not a dependency
+# of the engines.
+TEST_PACKAGES+=(libprimesieve-dev)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
 # shellcheck disable=SC2034 # read by the scripts that source this file

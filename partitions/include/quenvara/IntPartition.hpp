@@ -284,7 +284,28 @@ class TPartitionsAtMost : public std::ranges::view_base {
 
   private:
     // Forms the next partition in Work[0..Count - 1]; false after the last.
-    bool Step();
+    // Inline for the two commonest steps: the last part gives a unit to a new
+    // part 1 (there is a free slot), or, with every slot taken, the last part
+    // takes a unit from the one before it. StepFurther does the others.
+    bool Step() {
+        std::int32_t* const W = Work.data();
+        if (Count > 0 && W[Count - 1] > 1 && Count < Slots) {
+            --W[Count - 1];
+            W[Count++] = 1;
+            return true;
+        }
+        if (Count >= 2 && Count == Slots) {
+            const std::int32_t last = W[Count - 1] + 1;
+            const std::int32_t before = W[Count - 2] - 1;
+            if (last <= before) {
+                W[Count - 2] = before;
+                W[Count - 1] = last;
+                return true;
+            }
+        }
+        return StepFurther();
+    }
+    bool StepFurther();
 
     std::int32_t AskedN;
     std::int32_t AskedK;
