@@ -19,6 +19,13 @@ common=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
         --benchmark_report_aggregates_only=true
         --benchmark_out_format=csv)
 build/bench/bench/engines_bench "${common[@]}" --benchmark_out="$out/engines.csv" "$@"
+# The prime and partition interfaces beside their references, by g++ (the
+# bench preset) and by clang++ (the engines alone, build/bench-clang).
+build/bench/bench/primes_partitions_bench "${common[@]}" --benchmark_out="$out/primes_partitions-g++.csv" "$@"
+cmake -S . -B build/bench-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+      -DQUENVARA_BUILD_APP=OFF -DQUENVARA_BUILD_TESTS=OFF -DQUENVARA_BUILD_BENCH=ON >/dev/null
+cmake --build build/bench-clang --target primes_partitions_bench
+build/bench-clang/bench/primes_partitions_bench "${common[@]}" --benchmark_out="$out/primes_partitions-clang++.csv" "$@"
 # The first launch runs once; the others repeat.
 build/bench/bench/start_bench --benchmark_out_format=csv --benchmark_out="$out/start.csv"
 # Long pastes, each case three times in a row, with its own memory figures.
@@ -71,6 +78,41 @@ table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc --al
             if (ips[order[i]] > 0) printf "| %s | %.1f |\n", k, 1e9 / ips[order[i]]
         }
     }')
+
+# The prime and partition interfaces, one table per compiler; times in ms
+# whatever unit a benchmark reports in.
+for compiler in g++ clang++; do
+    table+=$'\n\n'$(awk -F, -v compiler="$compiler" '
+    /^"/ {
+        name = $1; gsub(/"/, "", name); sub(/\/iterations:[0-9]+/, "", name)
+        scale = ($5 == "ns") ? 1e-6 : ($5 == "us") ? 1e-3 : ($5 == "s") ? 1e3 : 1
+        if (name ~ /_min$/) { sub(/_min$/, "", name); fast[name] = $3 * scale; next }
+        if (name ~ /_median$/) sub(/_median$/, "", name)
+        else if (name ~ /_(mean|stddev|cv)$/) next
+        if ($3 != "") ms[name] = $3 * scale
+    }
+    function row(label, a, b) {
+        if (!(a in ms)) return
+        if (b in ms) {
+            best = (a in fast && b in fast && fast[b] > 0) ? sprintf("%.2f", fast[a] / fast[b]) : ""
+            printf "| %s | %.3f ms | %.3f ms | %.2f | %s |\n", label, ms[a], ms[b], ms[a] / ms[b], best
+        } else printf "| %s | %.3f ms | (skipped) | | |\n", label, ms[a]
+    }
+    END {
+        printf "| %s: prime and partition interfaces | Quenvara | reference | ratio | ratio, fastest |\n", compiler
+        print "| --- | --- | --- | --- | --- |"
+        row("PartitionsAtMost(90, 5) (reference: recursive generator)", "PartitionRange/n:90/k:5", "PartitionRange/Reference/n:90/k:5")
+        row("Partitions(60) (reference: recursive generator)", "PartitionRange/n:60/k:0", "PartitionRange/Reference/n:60/k:0")
+        row("before: a loop over Partitions(90, k), k = 1..5 (reference: recursive generator)", "Before/PartitionsAtMost/n:90/k:5", "PartitionRange/Reference/n:90/k:5")
+        row("CountPrimes(0, 10^9) (reference: primesieve, one thread)", "CountPrimes/low_1e6:0/length_1e6:1000", "CountPrimes/Reference/low_1e6:0/length_1e6:1000")
+        row("CountPrimes(10^12, 10^12 + 10^9) (reference: primesieve, one thread)", "CountPrimes/low_1e6:1000000/length_1e6:1000", "CountPrimes/Reference/low_1e6:1000000/length_1e6:1000")
+        row("before: the primes below 10^8 by NextPrime (reference: the Primes range)", "Before/Primes/below:1e8", "Primes/below:1e8")
+        row("IsPrime, 10^5 random odd 64-bit numbers (reference: 12-base Miller-Rabin)", "IsPrime/primes_below_2to64:0", "IsPrime/Reference/primes_below_2to64:0")
+        row("IsPrime, the 1,000 largest 64-bit primes (reference: 12-base Miller-Rabin)", "IsPrime/primes_below_2to64:1", "IsPrime/Reference/primes_below_2to64:1")
+        row("before: TPrimes::IsPrime(9223372036854775783) (reference: quenvara::IsPrime)", "Before/IsPrime/n:9223372036854775783", "IsPrime/n:9223372036854775783")
+        if ("IsPrime/primes_below_2to64:0" in ms) printf "\nIsPrime: %.2f microseconds a number over 10^5 random odd 64-bit numbers.\n", ms["IsPrime/primes_below_2to64:0"] / 100
+    }' "$out/primes_partitions-$compiler.csv")
+done
 
 # The pastes: mean time of the three, and the process's memory before the
 # first, at its peak during them, and after them.
