@@ -88,8 +88,8 @@ void BM_PartitionRange(benchmark::State& State) {
     const auto k = static_cast<std::int32_t>(State.range(1));
     const TSums expected = RecursiveSums(n, k == 0 ? n : k);
     for (auto _ : State) {
-        const TSums sums =
-            k == 0 ? RangeSums(quenvara::Partitions(n)) : RangeSums(quenvara::PartitionsAtMost(n, k));
+        const TSums sums = k == 0 ? RangeSums(quenvara::Partitions(n))
+                                  : RangeSums(quenvara::PartitionsAtMost(n, k));
         if (!(sums == expected)) Abort("the range and the recursive generator disagree");
     }
     State.SetItemsProcessed(State.iterations() * expected.Count);
@@ -174,7 +174,8 @@ void BM_CountPrimesReference(benchmark::State& State) {
     if (count != quenvara::CountPrimes(low, high)) Abort("CountPrimes and primesieve disagree");
     State.counters["primes"] = static_cast<double>(count);
 #else
-    State.SkipWithError("primesieve is not installed (Debian: libprimesieve-dev); reference skipped");
+    State.SkipWithError(
+        "primesieve is not installed (Debian: libprimesieve-dev); reference skipped");
     for (auto _ : State) {
     }
 #endif
