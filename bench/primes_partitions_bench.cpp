@@ -7,6 +7,7 @@
 // the same work was done before these interfaces: a loop over Partitions(N,
 // k), TPrimes::IsPrime near 2^63, and primes by stepping NextPrime.
 // Run by tools/bench.sh; names ending in "/Reference" are the references.
+#include "BenchCommon.hpp"
 #include "Oracles.hpp"
 #include <quenvara/IntPartition.hpp>
 #include <quenvara/Primes.hpp>
@@ -27,14 +28,8 @@
 
 namespace {
 
-[[noreturn]] void Abort(const char* what) {
-    std::fprintf(stderr, "benchmark aborted: %s\n", what);
-    std::abort();
-}
-
-double FastestRun(const std::vector<double>& Runs) {
-    return Runs.empty() ? 0.0 : *std::min_element(Runs.begin(), Runs.end());
-}
+using bench::Abort;
+using bench::FastestRun;
 
 // What each walk computes from the partitions it visits, so that the work
 // cannot be optimised away and two walks can be compared.

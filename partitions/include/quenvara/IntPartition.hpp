@@ -38,6 +38,12 @@ using NTableArray = std::vector<std::vector<std::int64_t>>;
 // Count returned when p(n) or p(n, k) does not fit in a signed 64-bit integer.
 inline constexpr std::int64_t PartitionCountTooLarge = INT64_MAX;
 
+#if __cplusplus >= 202002L
+namespace partitions_detail {
+template <class TWalk> class TPartsIterator;
+} // namespace partitions_detail
+#endif
+
 class TIntPartition {
   public:
     std::vector<std::int32_t> Work;  // working partition, non-increasing, Work[0..LastIndex]
@@ -111,6 +117,16 @@ class TIntPartition {
     std::int32_t StepsWanted = 0; // k of BeginSteps
     bool StepsFirst = false;      // [n] not yet considered
     bool StepsLeft = false;       // more partitions may follow
+#if __cplusplus >= 202002L
+    // What the range's iterator reads and steps: the partition NextStep formed.
+    template <class> friend class partitions_detail::TPartsIterator;
+    std::span<const std::int32_t> Current() const {
+        return {Work.data(), static_cast<std::size_t>(LastIndex + 1)};
+    }
+    bool Advance() {
+        return NextStep();
+    }
+#endif
 };
 
 // The program's one generator, made by StartPartitions() (all fields zero; a
@@ -145,6 +161,35 @@ std::uint64_t PartitionCountAtMost(std::int32_t N, std::int32_t K);
 
 #if __cplusplus >= 202002L
 
+namespace partitions_detail {
+
+// The iterator of the partition ranges: it steps a walk (the range's engine or
+// state) whose Current() is the partition formed and whose Advance() forms the
+// next one (false after the last). The iterators of one walk share it.
+template <class TWalk> class TPartsIterator {
+  public:
+    using value_type = std::span<const std::int32_t>;
+    using difference_type = std::ptrdiff_t;
+    using iterator_concept = std::input_iterator_tag;
+
+    TPartsIterator() = default;
+    explicit TPartsIterator(TWalk* Walked) : Walk(Walked) {}
+    value_type operator*() const { return Walk->Current(); }
+    TPartsIterator& operator++() {
+        if (!Walk->Advance()) Walk = nullptr;
+        return *this;
+    }
+    void operator++(int) { ++*this; }
+    friend bool operator==(const TPartsIterator& It, std::default_sentinel_t) {
+        return It.Walk == nullptr;
+    }
+
+  private:
+    TWalk* Walk = nullptr; // nullptr once the walk is over
+};
+
+} // namespace partitions_detail
+
 // The partitions of N as a C++20 range: Partitions(N, K) walks exactly what
 // Generate(N, K, ...) would report, in the same order (reverse lexicographic,
 // parts non-increasing): all partitions for K = 0, those with exactly K parts
@@ -171,30 +216,7 @@ std::uint64_t PartitionCountAtMost(std::int32_t N, std::int32_t K);
 // std::ranges::distance walks the whole range; std::ranges::size does not.
 class TPartitions : public std::ranges::view_base {
   public:
-    class iterator {
-      public:
-        using value_type = std::span<const std::int32_t>;
-        using difference_type = std::ptrdiff_t;
-        using iterator_concept = std::input_iterator_tag;
-
-        iterator() = default;
-        value_type operator*() const {
-            return {Engine->Work.data(), static_cast<std::size_t>(Engine->LastIndex) + 1};
-        }
-        iterator& operator++() {
-            if (!Engine->NextStep()) Engine = nullptr;
-            return *this;
-        }
-        void operator++(int) { ++*this; }
-        friend bool operator==(const iterator& It, std::default_sentinel_t) {
-            return It.Engine == nullptr;
-        }
-
-      private:
-        friend class TPartitions;
-        explicit iterator(TIntPartition* Walked) : Engine(Walked) {}
-        TIntPartition* Engine = nullptr; // nullptr once the walk is over
-    };
+    using iterator = partitions_detail::TPartsIterator<TIntPartition>;
 
     explicit TPartitions(std::int32_t N, std::int32_t K = 0)
         : Engine(std::make_unique<TIntPartition>()), AskedN(N), AskedK(K) {}
@@ -247,30 +269,7 @@ inline TPartitions Partitions(std::int32_t N, std::int32_t K = 0) {
 // span an iterator gives is valid until the range's walk moves on.
 class TPartitionsAtMost : public std::ranges::view_base {
   public:
-    class iterator {
-      public:
-        using value_type = std::span<const std::int32_t>;
-        using difference_type = std::ptrdiff_t;
-        using iterator_concept = std::input_iterator_tag;
-
-        iterator() = default;
-        value_type operator*() const {
-            return {Range->Work.data(), static_cast<std::size_t>(Range->Count)};
-        }
-        iterator& operator++() {
-            if (!Range->Step()) Range = nullptr;
-            return *this;
-        }
-        void operator++(int) { ++*this; }
-        friend bool operator==(const iterator& It, std::default_sentinel_t) {
-            return It.Range == nullptr;
-        }
-
-      private:
-        friend class TPartitionsAtMost;
-        explicit iterator(TPartitionsAtMost* Walked) : Range(Walked) {}
-        TPartitionsAtMost* Range = nullptr; // nullptr once the walk is over
-    };
+    using iterator = partitions_detail::TPartsIterator<TPartitionsAtMost>;
 
     TPartitionsAtMost(std::int32_t N, std::int32_t K) : AskedN(N), AskedK(K) {
         if (K < 0) throw std::invalid_argument("PartitionsAtMost: the number of parts is negative");
@@ -306,6 +305,11 @@ class TPartitionsAtMost : public std::ranges::view_base {
         return StepFurther();
     }
     bool StepFurther();
+    friend iterator;
+    std::span<const std::int32_t> Current() const {
+        return {Work.data(), static_cast<std::size_t>(Count)};
+    }
+    bool Advance() { return Step(); }
 
     std::int32_t AskedN;
     std::int32_t AskedK;
