@@ -2,8 +2,8 @@
 // reference written here: the same work done the straightforward way.
 // Run by tools/bench.sh; names ending in "/Reference" are the references.
 #include "BenchCommon.hpp"
-#include "Engines.hpp"
 #include "PrimeSets.hpp"
+#include "ProgramEngines.hpp"
 #include <quenvara/ComboSet.hpp>
 #include <quenvara/IntPartition.hpp>
 #include <quenvara/Primes.hpp>
@@ -41,8 +41,6 @@ using quenvara::skRevLexCombinations;
 using quenvara::skRevLexMultisets;
 using quenvara::skRevLexPermutations;
 using quenvara::skRevLexTuples;
-using quenvara::StopPartitions;
-using quenvara::StopPrimes;
 using quenvara::TComboSet;
 using quenvara::TIntPartition;
 using quenvara::TPartitionEntry;
@@ -218,7 +216,7 @@ TRoadAnswer Road(const TPrimes& Primes) {
 // other's answer against its own.
 const TRoadAnswer& EngineAnswer() {
     static const TRoadAnswer answer = [] {
-        support::StartEngines();
+        quenvara::StartEngines();
         TPartitionTable table;
         TSetKeys keys;
         return EngineRoad(table, keys);
@@ -228,7 +226,7 @@ const TRoadAnswer& EngineAnswer() {
 
 const TRoadAnswer& PlainAnswer() {
     static const TRoadAnswer answer = [] {
-        support::StartEngines();
+        quenvara::StartEngines();
         return plain::Road(*PrimeTable);
     }();
     return answer;
@@ -276,7 +274,7 @@ BENCHMARK(BM_Question2RoadReference)
 // through all the orderings. Registered in main, once the counts are known.
 
 void BM_Listing(benchmark::State& State, TPartitionEntry Entry, std::int32_t Sets) {
-    const TPuzzleEngines engines{*Partitioner, *Selector, *PrimeTable};
+    const TPuzzleEngines engines = quenvara::ProgramEngines();
     for (auto _ : State) {
         const std::vector<std::string> lines = ListPrimeSetKeys(engines, Entry);
         if (static_cast<std::int32_t>(lines.size()) != Sets)
@@ -286,7 +284,7 @@ void BM_Listing(benchmark::State& State, TPartitionEntry Entry, std::int32_t Set
 }
 
 void RegisterListings() {
-    support::StartEngines();
+    quenvara::StartEngines();
     TPartitionTable table;
     TSetKeys keys;
     EngineRoad(table, keys);
@@ -315,7 +313,7 @@ BENCHMARK(BM_PrimeTable)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PrimeTableReference(benchmark::State& State) {
-    support::StartEngines();
+    quenvara::StartEngines();
     constexpr std::int64_t top = 1000003;
     for (auto _ : State) {
         std::vector<bool> composite(top + 1, false);
@@ -488,7 +486,6 @@ int main(int argc, char** argv) {
     RegisterListings();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopEngines();
     return 0;
 }
