@@ -146,7 +146,6 @@ void BM_CountPrimes(benchmark::State& State) {
         count = quenvara::CountPrimes(low, high);
         benchmark::DoNotOptimize(count);
     }
-    State.counters["primes"] = static_cast<double>(count);
 }
 BENCHMARK(BM_CountPrimes)
     ->Name("CountPrimes")
@@ -167,7 +166,6 @@ void BM_CountPrimesReference(benchmark::State& State) {
         benchmark::DoNotOptimize(count);
     }
     if (count != quenvara::CountPrimes(low, high)) Abort("CountPrimes and primesieve disagree");
-    State.counters["primes"] = static_cast<double>(count);
 #else
     State.SkipWithError(
         "primesieve is not installed (Debian: libprimesieve-dev); reference skipped");
