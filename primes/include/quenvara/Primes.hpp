@@ -186,11 +186,12 @@ bool IsPrime(TInteger n) {
 
 // The number of primes p with Low <= p < High, for any Low and High below
 // 2^64 (0 when High <= Low), by the segmented sieve of TPrimeSieve. Cost:
-// 0.1 s for the 10^9 numbers below 10^9 and 0.2 s for 10^9 numbers near 10^12
-// on one core of a current processor, plus the sieving primes up to sqrt(High): 12 bytes of memory
-// each (about 1 MB for High = 10^12, 2.4 GB near 2^64). A range much shorter
-// than sqrt(High) (under 1/64 of it) is counted by IsPrime on each number
-// coprime to 30 instead, without that table. Any thread may call it.
+// 0.1 s for the 10^9 numbers below 10^9 and 0.2 s for 10^9 numbers near
+// 10^12 on one core of a current processor, plus the sieving primes up to
+// sqrt(High): 12 bytes of memory each (about 1 MB for High = 10^12, 2.4 GB
+// near 2^64). A range much shorter than sqrt(High) (under 1/64 of it) is
+// counted by IsPrime on each number coprime to 30 instead, without that
+// table. Any thread may call it.
 std::uint64_t CountPrimes(std::uint64_t Low, std::uint64_t High);
 
 // The primes of [Low, High) in ascending order, one segment at a time: a
