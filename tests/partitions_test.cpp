@@ -1,6 +1,7 @@
 // Tests of TIntPartition: the order and content of Generate's reports, its
 // stopping rules, and the counts p(n) and p(n, k), checked against a plain
 // recursive generator, a 128-bit dynamic programme and published values.
+#include "Threads.hpp"
 #include <quenvara/IntPartition.hpp>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 using quenvara::PartitionCountTooLarge;
@@ -1005,14 +1005,7 @@ TEST(PartitionsThreadsTest, FourThreadsGenerateWalkAndCountAtOnce) {
             W.AtMost += static_cast<std::int64_t>(P.size());
         W.Count = quenvara::PartitionCount(W.N * 9) + quenvara::PartitionCount(W.N * 40, 6);
     };
-    std::vector<Work> Together = Alone;
-    for (Work& W : Alone)
-        Run(W);
-    std::vector<std::thread> Threads;
-    for (Work& W : Together)
-        Threads.emplace_back(Run, std::ref(W));
-    for (std::thread& T : Threads)
-        T.join();
+    const std::vector<Work> Together = threads::AloneThenTogether(Alone, Run);
     for (std::size_t i = 0; i < Alone.size(); ++i) {
         EXPECT_EQ(Together[i].Reports, Alone[i].Reports);
         EXPECT_EQ(Together[i].Walked, Alone[i].Walked);

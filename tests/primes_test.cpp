@@ -2,6 +2,7 @@
 // StartPrimes/StopPrimes and of the trial-division kernels, checked against a
 // sieve written here, the shared Miller-Rabin oracle and published values.
 #include "Oracles.hpp"
+#include "Threads.hpp"
 #include "TrialDivision.hpp"
 #include <quenvara/Primes.hpp>
 
@@ -14,7 +15,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 using quenvara::NoNextPrime;
@@ -841,14 +841,7 @@ TEST(PrimesThreadsTest, FourThreadsCountWalkAndTestAtOnce) {
         for (u64 n = w.High - 3000; n < w.High; ++n)
             w.Tested += quenvara::IsPrime(n) ? 1 : 0;
     };
-    std::vector<Work> together = alone;
-    for (Work& w : alone)
-        run(w);
-    std::vector<std::thread> threads;
-    for (Work& w : together)
-        threads.emplace_back(run, std::ref(w));
-    for (std::thread& t : threads)
-        t.join();
+    const std::vector<Work> together = threads::AloneThenTogether(alone, run);
     for (std::size_t i = 0; i < alone.size(); ++i) {
         EXPECT_EQ(together[i].Count, alone[i].Count);
         EXPECT_EQ(together[i].Walked, alone[i].Walked);
