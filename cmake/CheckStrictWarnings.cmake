@@ -1,5 +1,5 @@
-# Compiles every engine source, and each engine header on its own in C++17 and
-# C++20, with a plain compiler command: no flag of this project's, only the
+# Compiles every engine source, and each engine header on its own in C++20 and,
+# unless it says it needs C++20, in C++17, with a plain compiler command: no flag of this project's, only the
 # strict warnings a parent project may build with, as errors.
 #   cmake -DCXX=<compiler> -DSOURCE_DIR=<checkout> -DVERSION_INCLUDE=<build>/include
 #         -DWORK_DIR=<folder> -P CheckStrictWarnings.cmake
@@ -33,7 +33,13 @@ foreach(engine IN LISTS engines)
     string(MAKE_C_IDENTIFIER ${header} name)
     set(unit ${WORK_DIR}/${name}.cpp)
     file(WRITE ${unit} "#include <${header}>\n")
-    foreach(standard IN ITEMS c++17 c++20)
+    # C++17 too, unless the header says it needs C++20.
+    set(standards c++17 c++20)
+    file(READ ${SOURCE_DIR}/${engine}/include/${header} text)
+    if(text MATCHES "needs C\\+\\+20")
+      set(standards c++20)
+    endif()
+    foreach(standard IN LISTS standards)
       compile("${header} (${standard})" -std=${standard} ${unit})
     endforeach()
   endforeach()
