@@ -8,6 +8,7 @@
 #include "LinkStrip.hpp"
 #include "Memo.hpp"
 #include "Messages.hpp"
+#include "PageOpener.hpp"
 #include "Placement.hpp"
 #include "ProgramEngines.hpp"
 #include "Texts.hpp"
@@ -126,6 +127,8 @@ void TForm1::BuildControls() {
     connect(Part2Btn, &QPushButton::clicked, this, &TForm1::Part2BtnClick);
     connect(Memo2, &TMemo::Clicked, this, &TForm1::Memo2Click);
     connect(StaticText1, &TLinkStrip::Clicked, this, &TForm1::StaticText1Click);
+    // Pages open through an opener the window watches, one at a time.
+    if (TPageOpener::Applies()) TPageOpener::InstallFor(new TPageOpener(this));
     BuildActions();
     ApplyColours();
 }
@@ -221,7 +224,9 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::StaticText1Click() {
-    // Like the shell's "open", a failure to start a browser is not reported.
+    // Through the window's page opener where there is one (TPageOpener): a
+    // click while the page is still being opened is dropped, and a page that
+    // does not open is told in a box with its address.
     QDesktopServices::openUrl(CreditUrl);
 }
 
