@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# End-to-end test of Ctrl+V with clipboards that hold nothing to paste, under
+# X11 (Xvfb) and Wayland (weston): a fresh display whose clipboard nobody
+# has owned, a clipboard whose owner has exited (no clipboard manager keeps
+# it), one that offers no text, and one whose owner exits as the paste asks
+# for its data. Each paste must leave the text as it was and the program
+# running; a clipboard that holds text pastes it. Then Question 1 still
+# answers and the program ends with status 0.
+#   clipboard_e2e.sh <path to quenvara> <path to clipboard_owner>
+set -euo pipefail
+program=$(realpath "$1")
+owner_program=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+accessible=1
+source "$here/session.sh"
+
+statement() { /usr/bin/python3 "$here/atspi_hostile.py" text statement; }
+# Keys for the program, in the statement area: xdotool under X11,
+# through weston's window under Wayland (send_keys).
+keys() { xdotool key --clearmodifiers "$@"; }
+
+# Takes the clipboard with the offer given (clipboard_owner's arguments),
+# and waits until the owner holds it; $clip is its pid.
+take_clipboard() {
+    "$owner_program" "$@" >"$work/owner.out" 2>"$work/owner.err" &
+    clip=$!
+    owner_holds() {
+        kill -0 "$clip" 2>/dev/null || fail "the clipboard owner ended: $(cat "$work/owner.err")"
+        grep -q owning "$work/owner.out"
+    }
+    wait_for 60 "the clipboard owner taking the clipboard" owner_holds
+}
+end_owner() {
+    kill "$clip" 2>/dev/null || true
+    wait "$clip" 2>/dev/null || true
+    clip=
+}
+
+# Whether the program runs: a process that has ended but is not yet reaped
+# still answers kill -0.
+running() { [ -r "/proc/$app/stat" ] && [[ $(cat "/proc/$app/stat" 2>/dev/null) != *") Z "* ]]; }
+expect_running() { running || { cat "$work/out.log" >&2; fail "$1: the program ended"; }; }
+
+# Pastes at the end of the statement, then types a z: once the z shows, the
+# paste has been handled. The statement must then read as before with
+# $1 and the z added, and the program be running.
+paste_expecting() {
+    local added=$1 what=$2 before
+    expect_running "$what"
+    before=$(statement)
+    keys ctrl+End ctrl+v z
+    typed() {
+        expect_running "$what"
+        local now
+        now=$(statement)
+        why="the statement ends with ${now: -20}"
+        [[ $now == *z ]]
+    }
+    wait_for 60 "$what: the key typed after Ctrl+V showing" typed
+    [ "$(statement)" = "$before${added}z" ] || fail "$what: the statement is not as before with ${added}z added"
+    echo "$what: ${added:-nothing} pasted, the program running"
+}
+
+# The cases, on the platform the program runs on.
+paste_cases() {
+    paste_expecting "" "a clipboard nobody has owned"
+    take_clipboard text "pasted text"
+    paste_expecting "pasted text" "a clipboard whose owner runs"
+    end_owner
+    paste_expecting "" "a clipboard whose owner has exited"
+    take_clipboard no-text
+    paste_expecting "" "a clipboard that offers no text"
+    end_owner
+    take_clipboard die-on-paste "never given"
+    paste_expecting "" "a clipboard whose owner exits as the paste asks for it"
+    wait_for 60 "the clipboard owner exiting when asked for its data" process_ended "$clip"
+    end_owner
+}
+
+# X11.
+start_program_under_xvfb "$program"
+click_on TEXT "statement"
+echo "X11:"
+paste_cases
+click_on PUSH_BUTTON "Question 1"
+close_box 60 "Answer Question  1 after the pastes" question1
+close_and_expect_clean_exit "$app" "$work/out.log"
+app=
+
+# Wayland, under weston in the same X server.
+source "$here/wayland_session.sh"
+start_weston 1280 800
+keys() { send_keys "$@"; }
+QT_QPA_PLATFORM=wayland "$program" >"$work/out.log" 2>&1 &
+app=$!
+wait_for 60 "the program's window showing under weston" program_window_shown
+wait_for_idle 60 "$app" "starting under weston"
+activate_program_window
+wait_for_idle 60 "$app" "the click on the statement"
+export QT_QPA_PLATFORM=wayland
+echo "Wayland:"
+paste_cases
+keys ctrl+q
+wait_for 60 "the program ending after Ctrl+Q" process_ended "$app"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/out.log" >&2; fail "under weston the program exited with status $status"; }
+app=
+echo "clipboard end-to-end: passed"
