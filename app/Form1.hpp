@@ -8,7 +8,6 @@
 #include "PrimeSets.hpp"
 
 #include <QEvent>
-#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QUrl>
@@ -19,7 +18,7 @@
 #include <vector>
 
 class QAction;
-class TFrameWatch;
+class TPlacement;
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,7 +53,9 @@ class TForm1 : public QWidget {
     // empty until Question 2 runs.
     quenvara::TPartitionTable PartitionTable;
     // The set keys met in the current Question 2 run; a fresh list at every
-    // activation of the window.
+    // activation of the window. The run finds its sets in a list of its own
+    // (FindPrimeSets) and leaves it here; nothing in the window reads it, but
+    // the form owns it and FormActivate renews it.
     quenvara::TSetKeys SetKeys;
 
     // The page the credit strip opens.
@@ -69,7 +70,9 @@ class TForm1 : public QWidget {
 
     // The form's partition event: stores the partition Partitioner is
     // reporting into PartitionTable (RecordPartitionInto) and answers true.
-    // Question 2's run records its table the same way (FindPrimeSets).
+    // Question 2's run records its table itself (FindPrimeSets, through the
+    // same RecordPartitionInto), so the program never calls this; it stays
+    // as the form's event for a caller that hands Partitioner the form.
     bool RecordPartition();
     // Appends to Lines the distinct prime sets of entry Index, stopping once it
     // holds MaxSets lines; MaxSets then holds the number of lines.
@@ -83,38 +86,11 @@ class TForm1 : public QWidget {
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
-    // Places the window in its screen's available area: at its designed place
-    // and size where they fit, else moved into the area, else (the designed
-    // size too large) over the whole area with the panel scrolling. Frame is
-    // the window manager's frame around the client area.
-    void FitIntoScreen(const QMargins& Frame);
     void BuildControls();
     void BuildActions();
     // The statement dark on its pale yellow, the link a blue that reads on
     // the window's background; again whenever the palette changes.
     void ApplyColours();
-    // The frame the window manager drew, or the designed one before the
-    // window is shown or where what the platform reports is not a frame.
-    QMargins FrameMargins() const;
-    // Whether the window manager has drawn its frame around the window.
-    bool FrameKnown() const;
-    // Where the platform lets a client place its window (X11, Windows; not
-    // Wayland, where the compositor places it and the available geometry is
-    // the whole output).
-    static bool CanPlaceWindows();
-    // The first placement, as the window is shown: FitIntoScreen with the
-    // designed frame, or on a platform that cannot place windows, a request
-    // to be maximised where the designed size does not fit.
-    void PlaceOnShow();
-    // Called on the move, resize and state events of the shown window until
-    // placement is settled: once the real frame is known, the window is
-    // placed again with it, once. A window maximised, full screen, or sized
-    // by the user or the compositor is left as it is.
-    void FollowPlacement(QEvent::Type Why);
-    bool Placed = false;
-    // The selection engine's message hook as it stood before the window
-    // routed the engine's limit message to a box; put back when it goes.
-    quenvara::TSelectionMessageHook EngineHookBefore;
     // The panel's controls in the tab order, and their designed geometry.
     std::vector<QWidget*> PanelControls() const;
     std::vector<QRect> DesignedGeometry;
@@ -123,15 +99,9 @@ class TForm1 : public QWidget {
     void LayOutPanel();
     // Scrolls the panel so that the listing shows beside summary line Line.
     void ShowListingBeside(std::int32_t Line);
-    // No more placement: done with the real frame, or the window is the
-    // user's or the compositor's to size.
-    bool Settled = false;
-    // The client size the program last gave the window.
-    QSize PlacedSize;
-    void Settle();
-    // Under X11, the X events that may come with the frame, until settled.
-    std::unique_ptr<TFrameWatch> FrameWatch;
-    bool FrameCheckPending = false;
-    // Names and descriptions for screen readers.
-    void DescribeControls();
+    // The window's place in its screen (Placement.hpp), fed with its events.
+    std::unique_ptr<TPlacement> Placement;
+    // The selection engine's message hook as it stood before the window
+    // routed the engine's limit message to a box; put back when it goes.
+    quenvara::TSelectionMessageHook EngineHookBefore;
 };

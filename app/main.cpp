@@ -3,8 +3,8 @@
 #include "CommandLine.hpp"
 #include "DisplayCheck.hpp"
 #include "Form1.hpp"
-#include <quenvara/IntPartition.hpp>
-#include <quenvara/Primes.hpp>
+#include "ProgramEngines.hpp"
+#include "StartupSettings.hpp"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -68,9 +68,7 @@ int main(int argc, char* argv[]) {
         const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv, line.Platform);
         if (application == nullptr) return 1;
         // The engines only once there is a window to answer in.
-        quenvara::StartPrimes();
-        quenvara::StartSelection();
-        quenvara::StartPartitions();
+        quenvara::StartEngines();
 #ifdef Q_OS_WIN
         UseInstalledInterfaceFont();
 #endif
@@ -85,7 +83,6 @@ int main(int argc, char* argv[]) {
         status = QApplication::exec();
     }
 
-    quenvara::StopPartitions();
-    quenvara::StopPrimes();
+    quenvara::StopEngines();
     return status;
 }

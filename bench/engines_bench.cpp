@@ -1,8 +1,8 @@
 // Benchmarks of the engines and of Question 2's road, each beside a plain
 // reference written here: the same work done the straightforward way.
 // Run by tools/bench.sh; names ending in "/Reference" are the references.
-#include "Engines.hpp"
 #include "PrimeSets.hpp"
+#include "ProgramEngines.hpp"
 #include <quenvara/ComboSet.hpp>
 #include <quenvara/IntPartition.hpp>
 #include <quenvara/Primes.hpp>
@@ -40,8 +40,6 @@ using quenvara::skRevLexCombinations;
 using quenvara::skRevLexMultisets;
 using quenvara::skRevLexPermutations;
 using quenvara::skRevLexTuples;
-using quenvara::StopPartitions;
-using quenvara::StopPrimes;
 using quenvara::TComboSet;
 using quenvara::TIntPartition;
 using quenvara::TPartitionEntry;
@@ -226,7 +224,7 @@ TRoadAnswer Road(const TPrimes& Primes) {
 // other's answer against its own.
 const TRoadAnswer& EngineAnswer() {
     static const TRoadAnswer answer = [] {
-        support::StartEngines();
+        quenvara::StartEngines();
         TPartitionTable table;
         TSetKeys keys;
         return EngineRoad(table, keys);
@@ -236,7 +234,7 @@ const TRoadAnswer& EngineAnswer() {
 
 const TRoadAnswer& PlainAnswer() {
     static const TRoadAnswer answer = [] {
-        support::StartEngines();
+        quenvara::StartEngines();
         return plain::Road(*PrimeTable);
     }();
     return answer;
@@ -284,7 +282,7 @@ BENCHMARK(BM_Question2RoadReference)
 // through all the orderings. Registered in main, once the counts are known.
 
 void BM_Listing(benchmark::State& State, TPartitionEntry Entry, std::int32_t Sets) {
-    const TPuzzleEngines engines{*Partitioner, *Selector, *PrimeTable};
+    const TPuzzleEngines engines = quenvara::ProgramEngines();
     for (auto _ : State) {
         const std::vector<std::string> lines = ListPrimeSetKeys(engines, Entry);
         if (static_cast<std::int32_t>(lines.size()) != Sets)
@@ -294,7 +292,7 @@ void BM_Listing(benchmark::State& State, TPartitionEntry Entry, std::int32_t Set
 }
 
 void RegisterListings() {
-    support::StartEngines();
+    quenvara::StartEngines();
     TPartitionTable table;
     TSetKeys keys;
     EngineRoad(table, keys);
@@ -323,7 +321,7 @@ BENCHMARK(BM_PrimeTable)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PrimeTableReference(benchmark::State& State) {
-    support::StartEngines();
+    quenvara::StartEngines();
     constexpr std::int64_t top = 1000003;
     for (auto _ : State) {
         std::vector<bool> composite(top + 1, false);
@@ -496,7 +494,6 @@ int main(int argc, char** argv) {
     RegisterListings();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    StopPartitions();
-    StopPrimes();
+    quenvara::StopEngines();
     return 0;
 }

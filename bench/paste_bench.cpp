@@ -11,8 +11,7 @@
 // under X. Counters: the resident memory when the case starts, after it, and
 // its peak (each case's own: the peak is restarted when a case begins).
 #include "Form1.hpp"
-#include <quenvara/IntPartition.hpp>
-#include <quenvara/Primes.hpp>
+#include "ProgramEngines.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -234,9 +233,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    quenvara::StartPrimes();
-    quenvara::StartSelection();
-    quenvara::StartPartitions();
+    quenvara::StartEngines();
     {
         const QApplication application(QtArgc, QtArgv);
         MakeWindows();
@@ -255,7 +252,6 @@ int main(int argc, char** argv) {
         delete Form;
     }
     benchmark::Shutdown();
-    quenvara::StopPartitions();
-    quenvara::StopPrimes();
+    quenvara::StopEngines();
     return 0;
 }

@@ -2,8 +2,7 @@
 // start-up, the first launch up to the window's first paint, and the window
 // alone once Qt is warm. Run by tools/bench.sh.
 #include "Form1.hpp"
-#include <quenvara/IntPartition.hpp>
-#include <quenvara/Primes.hpp>
+#include "ProgramEngines.hpp"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,9 +65,7 @@ void BM_FirstStart(benchmark::State& State) {
             break;
         }
         const auto start = Clock::now();
-        quenvara::StartPrimes();
-        quenvara::StartSelection();
-        quenvara::StartPartitions();
+        quenvara::StartEngines();
         Application = std::make_unique<QApplication>(QtArgc, QtArgv);
         const std::unique_ptr<TForm1> form = ShowUntilPainted();
         State.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -84,12 +81,9 @@ BENCHMARK(BM_FirstStart)
 void BM_EnginesStart(benchmark::State& State) {
     for (auto _ : State) {
         State.PauseTiming();
-        quenvara::StopPartitions();
-        quenvara::StopPrimes();
+        quenvara::StopEngines();
         State.ResumeTiming();
-        quenvara::StartPrimes();
-        quenvara::StartSelection();
-        quenvara::StartPartitions();
+        quenvara::StartEngines();
     }
 }
 BENCHMARK(BM_EnginesStart)->Name("Start/Engines")->Unit(benchmark::kMillisecond);
@@ -123,7 +117,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Application.reset();
-    quenvara::StopPartitions();
-    quenvara::StopPrimes();
+    quenvara::StopEngines();
     return 0;
 }

@@ -2,7 +2,7 @@
 # under the tree's .clang-format.
 #   cmake -DCLANG_FORMAT=<clang-format> -DSOURCE_DIR=<source tree> -P CheckFormat.cmake
 set(files)
-foreach(folder IN ITEMS app bench examples fuzz partitions primes selection tests)
+foreach(folder IN ITEMS app bench examples fuzz partitions primes puzzle selection tests)
   file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.hpp)
   list(APPEND files ${found})
 endforeach()

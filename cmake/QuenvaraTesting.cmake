@@ -3,13 +3,13 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # The sanitizers' options are those of the test presets (tests/sanitizers.json,
-# which tools/common.sh reads too): the fast unwinder for leak stacks, except in
-# tests that load Qt, whose leak suppressions need whole stacks. Such tests take
-# QUENVARA_QT_TEST_PROPERTIES, which puts the Qt option first in LSAN_OPTIONS, so
-# that the caller's own options still win.
-file(READ ${PROJECT_SOURCE_DIR}/tests/sanitizers.json quenvara_sanitizer_presets)
-string(JSON quenvara_qt_lsan_options GET "${quenvara_sanitizer_presets}" testPresets 0 environment
-       QUENVARA_QT_LSAN_OPTIONS)
+# read through cmake/SanitizerOptions.cmake, as tools/common.sh reads it): the
+# fast unwinder for leak stacks, except in tests that load Qt, whose leak
+# suppressions need whole stacks. Such tests take QUENVARA_QT_TEST_PROPERTIES,
+# which puts the Qt option first in LSAN_OPTIONS, so that the caller's own
+# options still win.
+include(${PROJECT_SOURCE_DIR}/cmake/SanitizerOptions.cmake)
+quenvara_sanitizer_option(QUENVARA_QT_LSAN_OPTIONS quenvara_qt_lsan_options)
 set(QUENVARA_QT_TEST_PROPERTIES
     ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_prepend:${quenvara_qt_lsan_options}:")
 

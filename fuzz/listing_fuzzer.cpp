@@ -20,10 +20,8 @@
 // brackets, stops before the click. An input run on its own always lists.
 #include "Form1.hpp"
 #include "Oracles.hpp"
+#include "ProgramEngines.hpp"
 #include "WindowTestSupport.hpp"
-#include <quenvara/ComboSet.hpp>
-#include <quenvara/IntPartition.hpp>
-#include <quenvara/Primes.hpp>
 
 #include <QApplication>
 #include <QLocale>
@@ -250,9 +248,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Windows = new TWindows;
     Windows->Application = std::make_unique<QApplication>(*argc, *argv);
     QLocale::setDefault(QLocale::c());
-    quenvara::StartPrimes();
-    quenvara::StartSelection();
-    quenvara::StartPartitions();
+    quenvara::StartEngines();
     Windows->Fresh = std::make_unique<TShownWindow>();
     Windows->Answered = std::make_unique<TShownWindow>();
     if (!Windows->Fresh->Exposed || !Windows->Answered->Exposed) Fail("a window was not shown");

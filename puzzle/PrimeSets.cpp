@@ -44,6 +44,14 @@ std::string SummaryLine(const TPartitionEntry& Entry) {
            " prime sets";
 }
 
+std::optional<std::string> PartitionNamedBy(std::string_view Line) {
+    const std::size_t open = Line.find('[');
+    if (open == std::string_view::npos) return std::nullopt;
+    const std::size_t close = Line.find(']', open + 1);
+    if (close == std::string_view::npos) return std::string();
+    return std::string(Line.substr(open + 1, close - open - 1));
+}
+
 bool EndsLikeAPrime(const TDigits& Digits) {
     const std::int64_t last = Digits[9];
     return last == 1 || last == 3 || last == 7 || last == 9;
@@ -111,7 +119,9 @@ bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const 
     return true;
 }
 
-std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes) {
+std::int32_t CountNineDigitPrimes(const TPuzzleEngines& Engines) {
+    TComboSet& Selection = Engines.Selection;
+    const TPrimes& Primes = Engines.Primes;
     std::int32_t count = 0;
     Selection.Configure(9, 9, skLexPermutations);
     while (Selection.Advance()) {

@@ -6,8 +6,10 @@
 #include <quenvara/ComboSet.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenvara {
@@ -49,6 +51,13 @@ std::string JoinParts(const TPartitionEntry& Entry);
 // partition 1,2,2,2,2 with a count of 1 in slot 0.
 std::string SummaryLine(const TPartitionEntry& Entry);
 
+// The partition a summary line names, the reading of SummaryLine: the text
+// between its first "[" and the next "]" ("1,2,2,2,2" for the line above),
+// empty where no "]" follows, and none where the line holds no "[". The
+// summary area is editable, so Line may be anything typed; FindPartition
+// finds the entry of the text.
+std::optional<std::string> PartitionNamedBy(std::string_view Line);
+
 // True when the ordering's last digit (Digits[9]) is 1, 3, 7 or 9; a number
 // ending otherwise is even or a multiple of 5, so no cut of it can be all prime
 // (except a last group 2 or 5, which is always at the front of an ascending cut
@@ -64,8 +73,8 @@ bool SplitIntoPrimes(const TDigits& Digits, const TPartitionEntry& Entry, const 
                      std::string& Key);
 
 // Question 1: how many orderings of the digits 1..9 read as a prime. Runs the
-// selector through all 9! orderings.
-std::int32_t CountNineDigitPrimes(TComboSet& Selection, const TPrimes& Primes);
+// selector through all 9! orderings; the partition engine is not used.
+std::int32_t CountNineDigitPrimes(const TPuzzleEngines& Engines);
 
 // Stores the partition the engine is reporting as entry PartitionCount of the
 // table: parts ascending, count 0. Grows the table by PartitionTableGrowth

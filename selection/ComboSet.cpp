@@ -19,6 +19,11 @@ void StartSelection() {
     if (!Selector) Selector = new TComboSet();
 }
 
+void StopSelection() {
+    delete Selector;
+    Selector = nullptr;
+}
+
 namespace {
 
 using TSlots = std::array<std::int64_t, SelectionSlots>;

@@ -2,8 +2,25 @@
 // built from the environment and what Qt said, and the scale factors and
 // options read before the application object exists.
 #include "DisplayCheck.hpp"
+#include "NoDisplay.hpp"
+#include "StartupSettings.hpp"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -147,6 +164,52 @@ TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands
     }
 }
 
+// A local display counts as served only where its server's socket is in the
+// folder of X sockets: here one that holds X3, a real listening socket, and
+// X4, a plain file.
+TEST(DisplayCheckTest, ALocalDisplayIsServedOnlyWhereItsSocketListens) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no X sockets on Windows";
+#else
+    const QTemporaryDir sockets;
+    ASSERT_TRUE(sockets.isValid());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(sockets.filePath("X3"));
+    ASSERT_LT(std::size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    QFile plain(sockets.filePath("X4"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    const struct {
+        const char* Display;
+        bool Served;
+    } cases[] = {
+        {"", false},
+        {":3", true},
+        {":3.0", true},
+        {"unix:3", true},
+        {":7", false},
+        {":7.1", false},
+        {"unix:7", false},
+        {":30", false},
+        {":4", false},
+        {"x:3", false},
+        {"localhost:10.0", false},
+        {":3x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalXServerSocket(QString::fromUtf8(c.Display), sockets.path()), c.Served)
+            << '"' << c.Display << '"';
+    ::close(listener);
+#endif
+}
+
 TEST(DisplayCheckTest, ScaleFactorsOutsideWhatQtDrawsAreUnusable) {
     for (const char* usable : {"1", "1.25", "1.5", "0.1", "10", " 2 "})
         EXPECT_TRUE(UsableScaleFactor(QString::fromUtf8(usable))) << usable;
@@ -166,6 +229,66 @@ TEST(DisplayCheckTest, DropsOnlyTheUnusableVariables) {
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"));
     EXPECT_EQ(qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS"), "1.5");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+// What reaches the message handler that was installed before a display check.
+std::mutex ReachedLock;
+QStringList Reached;
+void RecordMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    const std::lock_guard lock(ReachedLock);
+    Reached << text;
+}
+
+TEST(DisplayCheckTest, HoldsMessagesFromEveryThreadAndPassesThemOnInOrder) {
+    constexpr int Threads = 4;
+    constexpr int PerThread = 2000;
+    Reached.clear();
+    const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
+    {
+        const TDisplayCheck check("quenvara");
+        std::vector<std::thread> loggers;
+        for (int t = 0; t < Threads; ++t)
+            loggers.emplace_back([t] {
+                for (int i = 0; i < PerThread; ++i)
+                    qInfo("%d:%d", t, i);
+            });
+        for (std::thread& logger : loggers)
+            logger.join();
+        const std::lock_guard lock(ReachedLock);
+        EXPECT_TRUE(Reached.isEmpty()) << "held back while the check lives";
+    }
+    qInstallMessageHandler(before);
+    ASSERT_EQ(Reached.size(), Threads * PerThread);
+    std::vector<int> next(Threads, 0);
+    for (const QString& text : Reached) {
+        const QStringList parts = text.split(u':');
+        ASSERT_EQ(parts.size(), 2) << text.toStdString();
+        const int t = parts[0].toInt();
+        ASSERT_TRUE(t >= 0 && t < Threads) << text.toStdString();
+        EXPECT_EQ(parts[1].toInt(), next[std::size_t(t)]++) << text.toStdString();
+    }
+}
+
+// The library loader's debug messages, turned on by the check to learn why a
+// plugin failed, reach the program's handler only where the user had turned
+// them on too; other messages always do.
+TEST(DisplayCheckTest, PassesTheLoadersDebugMessagesOnOnlyWhereTheUserAskedForThem) {
+    const QLoggingCategory loader("qt.core.library");
+    for (const bool userAsked : {false, true}) {
+        QLoggingCategory::setFilterRules(userAsked ? QStringLiteral("qt.core.library.debug=true")
+                                                   : QString());
+        Reached.clear();
+        const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
+        {
+            const TDisplayCheck check("quenvara");
+            qCDebug(loader, "the loader's words");
+            qInfo("a program's words");
+        }
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules(QString());
+        EXPECT_TRUE(Reached.contains(QStringLiteral("a program's words"))) << userAsked;
+        EXPECT_EQ(Reached.contains(QStringLiteral("the loader's words")), userAsked) << userAsked;
+    }
 }
 
 } // namespace

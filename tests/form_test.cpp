@@ -1,21 +1,17 @@
 // Tests of the main window on Qt's offscreen platform: its controls, and each
-// handler driven through real clicks, message boxes read as a user sees them.
-#include "DisplayCheck.hpp"
-#include "Engines.hpp"
-#include "Form1.hpp"
+// handler driven through real clicks and keys, message boxes read as a user
+// sees them.
+#include "Contrast.hpp"
+#include "Form1Fixture.hpp"
+#include "HookGuard.hpp"
 #include "Messages.hpp"
-#include "ReferencePrimeSets.hpp"
 #include "UrlRecorder.hpp"
-#include "WindowTestSupport.hpp"
 #include <quenvara/IntPartition.hpp>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -26,24 +22,11 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <map>
-#include <mutex>
-#include <thread>
-
-// Shows texts as text in failure messages.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-void PrintTo(const QStringList& list, std::ostream* out) {
-    *out << '{' << list.join("|").toStdString() << '}';
-}
 
 namespace {
 
@@ -59,54 +42,9 @@ QString WithCommas(std::int64_t value) {
     return digits;
 }
 
-class Form1Test : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(form.Exposed); }
-
-    // Clicks logical line Line of Memo2 where it stands on screen, with the
-    // caret elsewhere beforehand so that only the click can put it there.
-    BoxSeen ClickMemo2Line(int line) {
-        QPlainTextEdit* memo = form->Memo2;
-        const QTextCursor target(memo->document()->findBlockByNumber(line));
-        memo->setTextCursor(target);
-        memo->ensureCursorVisible();
-        for (const QPoint corner : {QPoint(1, 1), QPoint(1, memo->viewport()->height() - 2)}) {
-            const QTextCursor away = memo->cursorForPosition(corner);
-            if (away.blockNumber() != line) {
-                memo->setTextCursor(away);
-                break;
-            }
-        }
-        // Moving the caret may have scrolled; aim where the line is now.
-        QPoint where = memo->cursorRect(target).center() + QPoint(2, 0);
-        if (!memo->viewport()->rect().contains(where)) {
-            memo->setTextCursor(target);
-            where = memo->cursorRect(target).center() + QPoint(2, 0);
-        }
-        const BoxSeen seen =
-            RunAndReadBox([&] { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, where); });
-        EXPECT_EQ(TForm1::LineOfCaret(memo), line) << "the click missed its line";
-        return seen;
-    }
-
-    BoxSeen RunQuestion2() {
-        return RunAndReadBox([&] { QTest::mouseClick(form->Part2Btn, Qt::LeftButton); });
-    }
-
-    static const reference::Answer& Answer() {
-        static const reference::Answer answer = reference::Solve();
-        return answer;
-    }
-
-    TShownWindow form;
-};
-
 // The window's tests that CTest runs again at 125 %, 150 % and 200 % (the
 // suite's name is the pattern tests/CMakeLists.txt discovers them by).
 class Form1ScaledTest : public Form1Test {};
-// The window's place in its screen: run again at those scales and on screens
-// of other sizes.
-class Form1PlacementTest : public Form1Test {};
 
 TEST_F(Form1ScaledTest, ShowsThePuzzleAndInstructionsInNamedControls) {
     EXPECT_EQ(form->windowTitle(), "Quenvara");
@@ -175,92 +113,6 @@ TEST_F(Form1ScaledTest, ControlsAreNotClippedAndDoNotOverlap) {
     for (QPlainTextEdit* memo : {form->Memo1, form->Memo2})
         for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
             EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
-}
-
-// Whether colour a is within a few levels of b in every channel.
-bool NearColour(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
-           std::abs(qBlue(a) - qBlue(b)) <= 12;
-}
-
-// Which sides of Area's frame show in Shot, the whole window rendered in
-// device pixels: a side shows when one of the device-pixel lines at that edge
-// of the area (as many as a logical pixel and a half covers) has the colour
-// Colour along nearly all of its length. A string of the letters of the
-// missing sides ("l", "t", "r", "b"), empty when all show.
-std::string MissingSides(const QImage& shot, const QWidget* area, QRgb colour) {
-    const qreal scale = shot.devicePixelRatio();
-    const QRect logical(area->mapTo(area->window(), QPoint(0, 0)), area->size());
-    // The device pixels whose centres lie inside the area.
-    const int left = qCeil(logical.left() * scale - 0.5);
-    const int top = qCeil(logical.top() * scale - 0.5);
-    const int right = qCeil((logical.left() + logical.width()) * scale - 0.5) - 1;
-    const int bottom = qCeil((logical.top() + logical.height()) * scale - 0.5) - 1;
-    const int band = qCeil(scale) + 1;
-    // The share of a line's pixels of Colour, its ends (the corners) left out.
-    auto share = [&](bool vertical, int at) {
-        const int from = (vertical ? top : left) + band;
-        const int to = (vertical ? bottom : right) - band;
-        int matching = 0;
-        for (int i = from; i <= to; ++i)
-            matching += NearColour(vertical ? shot.pixel(at, i) : shot.pixel(i, at), colour);
-        return double(matching) / qMax(1, to - from + 1);
-    };
-    // From the device pixel the edge halves (or the one just outside it,
-    // which only the area's own painting can reach) inward.
-    auto shows = [&](bool vertical, int edge, int inward) {
-        for (int k = -1; k < band; ++k)
-            if (share(vertical, edge + k * inward) >= 0.9) return true;
-        return false;
-    };
-    std::string missing;
-    if (!shows(true, left, 1)) missing += 'l';
-    if (!shows(false, top, 1)) missing += 't';
-    if (!shows(true, right, -1)) missing += 'r';
-    if (!shows(false, bottom, -1)) missing += 'b';
-    return missing;
-}
-
-// Each text area draws all four sides of its frame, at every scale (the
-// suite runs again at 125 %, 150 % and 200 %), without the focus and with it.
-// At fractional scales the areas' edges fall inside device pixels; a frame
-// painted under the viewport and the scroll bar, placed in logical pixels,
-// lost its right and bottom sides under their rounded device rectangles.
-TEST_F(Form1ScaledTest, EveryTextAreaDrawsAllFourSidesOfItsFrame) {
-    // At the designed client size and at a larger one, where the areas have
-    // grown to other fractional places.
-    for (const QSize client : {QSize(827, 489), QSize(827 + 333, 489 + 217)}) {
-        form->resize(client);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return form->PanelScroller->viewport()->size() ==
-                   client - QSize(0, form->StaticText1->height());
-        }));
-        for (const bool focused : {false, true}) {
-            for (TMemo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
-                SCOPED_TRACE(memo->objectName().toStdString() + (focused ? ", focused" : "") +
-                             " in a client of " + std::to_string(client.width()) + " x " +
-                             std::to_string(client.height()));
-                if (focused) {
-                    memo->setFocus(Qt::TabFocusReason);
-                } else {
-                    form->Part1Btn->setFocus(Qt::TabFocusReason);
-                }
-                // The frame's colour as the style draws it for a bare frame
-                // of the same kind and palette, or the focus colour.
-                QFrame probe;
-                probe.setFrameStyle(memo->frameStyle());
-                probe.setPalette(memo->palette());
-                probe.resize(40, 40);
-                const QImage bare = probe.grab().toImage();
-                const QRgb colour = focused ? memo->palette().color(QPalette::Highlight).rgb()
-                                            : bare.pixel(0, bare.height() / 2);
-                QCoreApplication::processEvents();
-                const QImage shot = form->grab().toImage();
-                EXPECT_EQ(MissingSides(shot, memo, colour), "")
-                    << "scale " << shot.devicePixelRatio() << ", colour " << std::hex << colour;
-            }
-        }
-    }
 }
 
 TEST_F(Form1Test, Question1SaysNoneAndEmptiesTheSummaryOnly) {
@@ -356,13 +208,6 @@ TEST_F(Form1Test, Question1AfterQuestion2EmptiesTheSummaryAndKeepsTheListing) {
     RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
     EXPECT_TRUE(LinesOf(form->Memo2).isEmpty());
     EXPECT_EQ(LinesOf(form->Memo3), listing);
-}
-
-QStringList ToQt(const std::vector<std::string>& keys) {
-    QStringList list;
-    for (const std::string& key : keys)
-        list << QString::fromStdString(key);
-    return list;
 }
 
 TEST_F(Form1Test, ClickingASummaryLineListsItsSetsInFirstMetOrder) {
@@ -515,150 +360,6 @@ TEST(Form1HookTest, SelectionLimitMessageShowsAsABoxWhileTheWindowExists) {
     EXPECT_EQ(received, std::vector<std::string>{limit});
 }
 
-TEST(MessagesTest, FormatsTheProgramsDirectives) {
-    {
-        const TLocaleGuard c(QLocale::c());
-        EXPECT_EQ(FormatText("%.0n sets in %.1f s, %d more: %s", {44680.0, 0.26, 7, QString("x")}),
-                  "44,680 sets in 0.3 s, 7 more: x");
-        EXPECT_EQ(FormatText("100% and %d", {}), "100% and %d");
-        EXPECT_EQ(FormatGrouped(1234567.0), "1,234,567");
-    }
-    const TLocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(FormatText("%.0n in %.1f", {44680.0, 1.26}), "44.680 in 1,3");
-}
-
-// The frame around a shortened argument is measured row by row, whichever
-// line break separates its rows.
-TEST(MessagesTest, AnArgumentIsShortenedToTheRoomItsWidestFrameRowLeaves) {
-    const QFontMetrics metrics(QApplication::font());
-    const QString frameRow = "a row of the frame around the argument";
-    const int frameWidth = metrics.horizontalAdvance(frameRow);
-    const int left = 120;
-    const QSize room(frameWidth + left, 50 * metrics.lineSpacing());
-    const QString argument = QString("x").repeated(2000);
-    for (const QChar lineBreak : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator),
-                                  QChar(QChar::ParagraphSeparator)}) {
-        const QString format = "%s" + QString(lineBreak) + frameRow + lineBreak + frameRow;
-        QString fitted = FormatToFit(format, {argument}, metrics, room);
-        for (QChar& c : fitted)
-            if (c == lineBreak) c = u'\n';
-        const QStringList rows = fitted.split(u'\n');
-        ASSERT_EQ(rows.size(), 3) << int(lineBreak.unicode());
-        EXPECT_EQ(rows[1], frameRow);
-        EXPECT_LE(metrics.horizontalAdvance(rows[0]), left) << int(lineBreak.unicode());
-        EXPECT_GT(metrics.horizontalAdvance(rows[0]), left / 2) << int(lineBreak.unicode());
-        EXPECT_TRUE(rows[0].contains(QChar(0x2026))) << int(lineBreak.unicode());
-    }
-}
-
-// What reaches the message handler that was installed before a display check.
-std::mutex ReachedLock;
-QStringList Reached;
-void RecordMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
-    const std::lock_guard lock(ReachedLock);
-    Reached << text;
-}
-
-TEST(DisplayCheckTest, HoldsMessagesFromEveryThreadAndPassesThemOnInOrder) {
-    constexpr int Threads = 4;
-    constexpr int PerThread = 2000;
-    Reached.clear();
-    const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
-    {
-        const TDisplayCheck check("quenvara");
-        std::vector<std::thread> loggers;
-        for (int t = 0; t < Threads; ++t)
-            loggers.emplace_back([t] {
-                for (int i = 0; i < PerThread; ++i)
-                    qInfo("%d:%d", t, i);
-            });
-        for (std::thread& logger : loggers)
-            logger.join();
-        const std::lock_guard lock(ReachedLock);
-        EXPECT_TRUE(Reached.isEmpty()) << "held back while the check lives";
-    }
-    qInstallMessageHandler(before);
-    ASSERT_EQ(Reached.size(), Threads * PerThread);
-    std::vector<int> next(Threads, 0);
-    for (const QString& text : Reached) {
-        const QStringList parts = text.split(u':');
-        ASSERT_EQ(parts.size(), 2) << text.toStdString();
-        const int t = parts[0].toInt();
-        ASSERT_TRUE(t >= 0 && t < Threads) << text.toStdString();
-        EXPECT_EQ(parts[1].toInt(), next[std::size_t(t)]++) << text.toStdString();
-    }
-}
-
-// The library loader's debug messages, turned on by the check to learn why a
-// plugin failed, reach the program's handler only where the user had turned
-// them on too; other messages always do.
-TEST(DisplayCheckTest, PassesTheLoadersDebugMessagesOnOnlyWhereTheUserAskedForThem) {
-    const QLoggingCategory loader("qt.core.library");
-    for (const bool userAsked : {false, true}) {
-        QLoggingCategory::setFilterRules(userAsked ? QStringLiteral("qt.core.library.debug=true")
-                                                   : QString());
-        Reached.clear();
-        const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
-        {
-            const TDisplayCheck check("quenvara");
-            qCDebug(loader, "the loader's words");
-            qInfo("a program's words");
-        }
-        qInstallMessageHandler(before);
-        QLoggingCategory::setFilterRules(QString());
-        EXPECT_TRUE(Reached.contains(QStringLiteral("a program's words"))) << userAsked;
-        EXPECT_EQ(Reached.contains(QStringLiteral("the loader's words")), userAsked) << userAsked;
-    }
-}
-
-// Where logical line Line of a text area starts on screen, a little inside
-// its first character.
-QPoint LineStart(const QPlainTextEdit* memo, int line) {
-    const QTextCursor cursor(memo->document()->findBlockByNumber(line));
-    return memo->cursorRect(cursor).center() + QPoint(3, 0);
-}
-
-// Drags with the left button from one point of a widget to another.
-void Drag(QWidget* widget, QPoint from, QPoint to) {
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(widget, from + (to - from) * step / 4);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
-}
-
-TEST_F(Form1Test, ADragSelectsWithoutListingAndAClickInsideTheSelectionListsTheClickedLine) {
-    QWidget* viewport = form->Memo2->viewport();
-    // Selecting the instructions to copy them shows no message.
-    const BoxSeen onInstructions = RunAndReadBox([&] {
-        Drag(viewport, LineStart(form->Memo2, 7), LineStart(form->Memo2, 9) + QPoint(60, 0));
-    });
-    EXPECT_EQ(onInstructions.Boxes, 0) << onInstructions.Text.toStdString();
-    EXPECT_TRUE(form->Memo2->textCursor().hasSelection());
-
-    RunQuestion2();
-    form->Memo3->setPlainText("kept");
-    const BoxSeen onSummary = RunAndReadBox([&] {
-        Drag(viewport, LineStart(form->Memo2, 2), LineStart(form->Memo2, 6) + QPoint(40, 0));
-    });
-    EXPECT_EQ(onSummary.Boxes, 0) << onSummary.Text.toStdString();
-    const QTextCursor selection = form->Memo2->textCursor();
-    ASSERT_TRUE(selection.hasSelection());
-    EXPECT_EQ(form->Memo2->document()->findBlock(selection.selectionStart()).blockNumber(), 2);
-    EXPECT_EQ(form->Memo2->document()->findBlock(selection.selectionEnd()).blockNumber(), 6);
-    EXPECT_EQ(LinesOf(form->Memo3), QStringList{"kept"}) << "a drag replaced the listing";
-
-    // A click inside the selection lists the line clicked, not the selection's first.
-    const BoxSeen click = RunAndReadBox([&] {
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, LineStart(form->Memo2, 4) + QPoint(20, 0));
-    });
-    EXPECT_EQ(click.Boxes, 0) << click.Text.toStdString();
-    const TPartitionEntry& entry = form->PartitionTable[5];
-    ASSERT_EQ(JoinParts(entry), "3,6");
-    const QStringList expected = ToQt(reference::FirstSets({3, 6}, 100));
-    ASSERT_NE(expected, ToQt(reference::FirstSets({2, 7}, 100)));
-    EXPECT_EQ(LinesOf(form->Memo3), expected);
-}
-
 TEST_F(Form1Test, TheCreditStripOpensOnlyWhenPressAndReleaseAreBothOnIt) {
     UrlRecorder recorder;
     const TUrlHandlerGuard browser("https", &recorder, "Open");
@@ -673,59 +374,6 @@ TEST_F(Form1Test, TheCreditStripOpensOnlyWhenPressAndReleaseAreBothOnIt) {
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rect().center());
     EXPECT_EQ(recorder.Opened, QList<QUrl>{TForm1::CreditUrl});
 }
-
-class Form1KeyboardTest : public Form1Test {
-  protected:
-    void SetUp() override {
-        Form1Test::SetUp();
-        Activate();
-    }
-    void Activate() {
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    struct MenuSeen {
-        QString Entry;
-        QString Shortcut;
-        QString Selected; // Memo2's selection while the menu was open
-        bool CopyEnabled = false;
-    };
-    // Opens Memo2's context menu as a right click at Where does and chooses
-    // the entry with the text Wanted; without one, closes the menu.
-    MenuSeen ChooseFromMenu(QPoint where, const QString& wanted) {
-        QPlainTextEdit* memo = form->Memo2;
-        MenuSeen seen;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr) return;
-            poll.stop();
-            seen.Selected = memo->textCursor().selectedText();
-            for (QAction* action : menu->actions()) {
-                if (action->objectName() == "edit-copy") seen.CopyEnabled = action->isEnabled();
-                if (action->text() == wanted) {
-                    seen.Entry = action->text();
-                    seen.Shortcut = action->shortcut().toString(QKeySequence::PortableText);
-                    menu->setActiveAction(action);
-                }
-            }
-            QTest::keyClick(menu, seen.Entry.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
-        });
-        poll.start();
-        QContextMenuEvent open(QContextMenuEvent::Mouse, where,
-                               memo->viewport()->mapToGlobal(where));
-        QApplication::sendEvent(memo->viewport(), &open);
-        return seen;
-    }
-    // Puts the caret in the middle of logical line Line of Memo2, focused.
-    void CaretOn(int line) {
-        QTextCursor cursor(form->Memo2->document()->findBlockByNumber(line));
-        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
-        form->Memo2->setTextCursor(cursor);
-        form->Memo2->setFocus(Qt::OtherFocusReason);
-    }
-};
 
 TEST_F(Form1KeyboardTest, CtrlReturnListsTheCaretsLineAsAClickWouldAndInsertsNothing) {
     CaretOn(8);
@@ -808,136 +456,30 @@ TEST_F(Form1Test, AfterQuestion2TheSummaryShowsItsFirstLine) {
     EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
 }
 
-// The number of rows the box's text took.
-int Rows(const BoxSeen& box) {
-    return box.LineSpacing > 0 ? (box.TextHeight + box.LineSpacing / 2) / box.LineSpacing : 0;
-}
-
-void ExpectInsideTheScreen(const BoxSeen& box, const char* which) {
-    EXPECT_TRUE(box.Screen.contains(box.Frame))
-        << which << ": " << box.Frame.x() << "," << box.Frame.y() << " " << box.Frame.width() << "x"
-        << box.Frame.height();
-    EXPECT_TRUE(box.Screen.contains(box.OkButton))
-        << which << ": " << box.OkButton.x() << "," << box.OkButton.y();
-}
-
-// Where the screen has room for a line and a box's margins, the line is one
-// row; on a screen too narrow for that (a small screen at a large scale) the
-// stock wrapping stays and this test says so.
-TEST_F(Form1ScaledTest, MessageBoxesShowEachLineOnOneRow) {
-    const auto widest = [](const BoxSeen& box) {
-        const QFontMetrics metrics(QApplication::font("QMessageBox"));
-        int width = 0;
-        for (const QString& line : box.Text.split(u'\n'))
-            width = qMax(width, metrics.horizontalAdvance(line));
-        return width;
-    };
-    const BoxSeen question1 =
-        RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
-    const BoxSeen question2 = RunQuestion2();
-    ASSERT_EQ(question1.Boxes, 1);
-    ASSERT_EQ(question2.Boxes, 1);
-    for (const BoxSeen* box : {&question1, &question2})
-        if (widest(*box) + 100 > box->Screen.width())
-            GTEST_SKIP() << "a line of " << widest(*box)
-                         << " pixels and a box's margins do not fit "
-                         << "the screen's " << box->Screen.width() << " pixels at this scale";
-    EXPECT_EQ(Rows(question1), 3) << question1.TextHeight << " pixels high";
-    EXPECT_EQ(Rows(question2), 2) << question2.TextHeight << " pixels high";
-}
-
-TEST_F(Form1ScaledTest, MessageBoxesFitTheScreen) {
-    const BoxSeen question1 =
-        RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
-    ExpectInsideTheScreen(question1, "Question 1");
-    const BoxSeen question2 = RunQuestion2();
-    ExpectInsideTheScreen(question2, "Question 2");
-
-    // A bracketed text of 400 KB is shortened in its middle, on one row.
-    const QString typed = QString(200000, u'7') + QString(200000, u'3');
-    form->Memo2->setPlainText("[" + typed + "] typed");
-    const BoxSeen wide = ClickMemo2Line(0);
-    EXPECT_TRUE(wide.Text.startsWith("Program error: Partition 777"))
-        << wide.Text.left(40).toStdString();
-    EXPECT_TRUE(wide.Text.endsWith("333 not found")) << wide.Text.right(40).toStdString();
-    EXPECT_TRUE(wide.Text.contains(QChar(0x2026)));
-    EXPECT_LT(wide.Text.size(), 1000);
-    EXPECT_EQ(Rows(wide), 1);
-    ExpectInsideTheScreen(wide, "400 KB partition text");
-
-    // Thousands of line breaks inside the brackets do not make a box taller than the screen.
-    form->Memo2->setPlainText("[" + (QString("1") + QChar::LineSeparator).repeated(3000) + "]");
-    const BoxSeen tall = ClickMemo2Line(0);
-    EXPECT_TRUE(tall.Text.startsWith("Program error: Partition 1"))
-        << tall.Text.left(40).toStdString();
-    ExpectInsideTheScreen(tall, "3000 line breaks");
-
-    // A text that fits is shown whole.
-    form->Memo2->setPlainText("[1,7] short");
-    EXPECT_EQ(ClickMemo2Line(0).Text, "Program error: Partition 1,7 not found");
-}
-
-TEST_F(Form1PlacementTest, TheWindowLiesInTheScreenAndEveryControlCanBeScrolledTo) {
-    const QRect area = form->screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(form->frameGeometry()))
-        << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " on "
-        << area.width() << "x" << area.height();
-    // At its designed place and size (827 x 489 at 254, 140, in a frame of
-    // 3, 23, 3 and 6 pixels) where that fits; else moved in at that size where
-    // the size fits; else over the whole area.
-    const QMargins frame(3, 23, 3, 6);
-    const QRect designed(QPoint(254, 140), QSize(827, 489).grownBy(frame));
-    const QRect client = form->geometry();
-    if (area.contains(designed)) {
-        EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(254, 140));
-        EXPECT_EQ(client.size(), QSize(827, 489));
-    } else if (designed.width() <= area.width() && designed.height() <= area.height()) {
-        EXPECT_EQ(client.size(), QSize(827, 489));
-    } else {
-        // Within a pixel of rounding at a fractional scale.
-        EXPECT_GE(client.width(), area.width() - frame.left() - frame.right() - 1);
-        EXPECT_GE(client.height(), area.height() - frame.top() - frame.bottom() - 1);
-    }
-    // The panel keeps its designed size: where the window is smaller the area
-    // around it scrolls by the difference, and where it fits nothing scrolls.
-    const QSize view = form->PanelScroller->viewport()->size();
-    const QSize panel = form->Panel1->minimumSize();
-    EXPECT_EQ(form->PanelScroller->horizontalScrollBar()->maximum(),
-              qMax(0, panel.width() - view.width()))
-        << view.width() << " wide for " << panel.width();
-    EXPECT_EQ(form->PanelScroller->verticalScrollBar()->maximum(),
-              qMax(0, panel.height() - view.height()))
-        << view.height() << " high for " << panel.height();
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             form->Memo1, form->Part1Btn, form->Part2Btn, form->Memo2, form->Memo3}) {
-        const QPoint centre = control->geometry().center();
-        form->PanelScroller->ensureVisible(centre.x(), centre.y(), control->width() / 2,
-                                           control->height() / 2);
-        QCoreApplication::processEvents();
-        const QRect shown = control->visibleRegion().boundingRect();
-        EXPECT_GE(shown.width(),
-                  qMin(control->width(), form->PanelScroller->viewport()->width()) - 1)
-            << control->objectName().toStdString();
-        EXPECT_GE(shown.height(),
-                  qMin(control->height(), form->PanelScroller->viewport()->height()) - 1)
-            << control->objectName().toStdString();
-    }
-    EXPECT_FALSE(form->StaticText1->visibleRegion().isEmpty());
-}
-
-// Relative luminance of an sRGB colour and the contrast of two, as the Web
-// Content Accessibility Guidelines define them.
-double RelativeLuminance(QRgb rgb) {
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
-           0.0722 * channel(qBlue(rgb));
-}
+// The contrast of two colours as the window measures it (Contrast.hpp),
+// checked against published values below.
 double Contrast(QRgb a, QRgb b) {
-    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return ContrastRatio(QColor(a), QColor(b));
+}
+
+// Published contrast ratios of the Web Content Accessibility Guidelines'
+// formula: black on white 21, a colour on itself 1, and the greys and colours
+// whose ratios on white the guidelines' checkers quote.
+TEST(ContrastTest, RatiosAreThePublishedOnes) {
+    const struct {
+        QRgb A, B;
+        double Ratio;
+    } cases[] = {
+        {qRgb(0, 0, 0), qRgb(255, 255, 255), 21.0},
+        {qRgb(255, 255, 255), qRgb(0, 0, 0), 21.0},
+        {qRgb(120, 40, 200), qRgb(120, 40, 200), 1.0},
+        {qRgb(0x76, 0x76, 0x76), qRgb(255, 255, 255), 4.54},
+        {qRgb(0, 0, 255), qRgb(255, 255, 255), 8.59},
+        {qRgb(255, 0, 0), qRgb(255, 255, 255), 4.00},
+        {qRgb(0x77, 0x77, 0x77), qRgb(255, 255, 255), 4.48},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Contrast(c.A, c.B), c.Ratio, 0.005) << std::hex << c.A << " on " << c.B;
 }
 
 // The background of a rendered text (its commonest colour) and its ink (the
@@ -947,6 +489,7 @@ struct Rendered {
     QRgb Ink = 0;
     double Ratio() const { return Contrast(Background, Ink); }
 };
+
 Rendered Measure(const QImage& picture) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     std::map<QRgb, int> counts;
@@ -1003,122 +546,6 @@ TEST_F(Form1Test, EveryTextReadsAgainstItsBackgroundUnderTheDefaultAndADarkPalet
             EXPECT_EQ(link, QColor(0, 0, 255));
         }
     }
-}
-
-// A paste is bounded: up to 524,288 characters go in whole and silently; a
-// longer text goes in cut to its first 524,288, with one message saying so,
-// and the lines already in the area all stay.
-TEST_F(Form1Test, ALongerPasteIsCutWithOneMessageAndKeepsTheAreasLines) {
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const int bound = 1 << 19;
-    const QStringList instructions = LinesOf(form->Memo2);
-    struct Case {
-        QString Pasted;
-        QString Kept;
-        QString Message;
-    };
-    // A character outside the Basic Multilingual Plane (two UTF-16 units)
-    // across the bound goes out whole.
-    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
-    const Case cases[] = {
-        {QString(bound, u'7'), QString(bound, u'7'), ""},
-        {QString(bound, u'7') + "8", QString(bound, u'7'),
-         "The pasted text holds 524,289 characters; only its first 524,288 were "
-         "pasted.\nA paste takes at most 524,288 characters."},
-        {QString(bound - 1, u'7') + clef + QString(5 << 20, u'9'), QString(bound - 1, u'7'),
-         "The pasted text holds 5,767,169 characters; only its first 524,287 were "
-         "pasted.\nA paste takes at most 524,288 characters."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Pasted.size());
-        form->Memo2->setPlainText(instructions.join(u'\n'));
-        form->Memo2->setFocus(Qt::OtherFocusReason);
-        QGuiApplication::clipboard()->setText(c.Pasted);
-        QTest::keyClick(form->Memo2, Qt::Key_Home, Qt::ControlModifier);
-        const BoxSeen seen = RunAndReadBox(
-            [&] {
-                QTest::keySequence(form->Memo2, QKeySequence::Paste);
-                QCoreApplication::processEvents();
-            },
-            c.Message.isEmpty() ? 0 : 10000);
-        EXPECT_EQ(seen.Text, c.Message);
-        EXPECT_EQ(seen.Boxes, c.Message.isEmpty() ? 0 : 1);
-        QStringList expected = instructions;
-        expected[0].prepend(c.Kept);
-        const QStringList lines = LinesOf(form->Memo2);
-        EXPECT_TRUE(lines == expected) << "the area holds " << lines.size() << " lines, the first "
-                                       << lines.value(0).size() << " characters long";
-    }
-    QGuiApplication::clipboard()->clear();
-    form->Memo2->clear();
-}
-
-TEST_F(Form1Test, ALongPastedLineWithoutSpacesIsLaidOutAndAnswersAClick) {
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const QString pasted = QString(300000, u'7');
-    QGuiApplication::clipboard()->setText(pasted);
-    form->Memo2->setPlainText("before");
-    form->Memo2->moveCursor(QTextCursor::End);
-    form->Memo2->setFocus(Qt::OtherFocusReason);
-    QTest::keySequence(form->Memo2, QKeySequence::Paste);
-    ASSERT_EQ(LinesOf(form->Memo2), QStringList{"before" + pasted});
-    // Laid out over the full width of the area, row after row.
-    const QTextLayout* layout = form->Memo2->document()->firstBlock().layout();
-    ASSERT_GT(layout->lineCount(), 1000);
-    EXPECT_GT(layout->lineAt(1).textLength(), 10);
-    EXPECT_EQ(ClickMemo2Line(0).Text, "No partition found on clicked line");
-
-    // Once the long line is gone, lines wrap between words again.
-    const QString words = QString("prime sets ").repeated(20);
-    form->Memo2->setPlainText(words);
-    QCoreApplication::processEvents();
-    const QTextBlock block = form->Memo2->document()->firstBlock();
-    for (int row = 0; row + 1 < block.layout()->lineCount(); ++row) {
-        const QTextLine line = block.layout()->lineAt(row);
-        EXPECT_TRUE(words[line.textStart() + line.textLength() - 1].isSpace()) << "row " << row;
-    }
-}
-
-} // namespace
-
-// Undo takes back the user's typing, step by step, and never the program's
-// output: the summary of Question 2, a listing.
-TEST_F(Form1KeyboardTest, UndoTakesBackOnlyWhatTheUserTyped) {
-    RunQuestion2();
-    const QStringList summary = LinesOf(form->Memo2);
-    ASSERT_EQ(summary.size(), 30);
-    form->Memo2->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(LinesOf(form->Memo2), summary) << "Ctrl+Z after Question 2";
-    EXPECT_FALSE(form->Memo2->document()->isUndoAvailable());
-
-    EXPECT_EQ(ClickMemo2Line(25).Text, "");
-    const QStringList listing = LinesOf(form->Memo3);
-    ASSERT_FALSE(listing.isEmpty());
-    form->Memo3->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(form->Memo3, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(LinesOf(form->Memo3), listing) << "Ctrl+Z after a listing";
-
-    // Typing, in two steps (a word, then a move and another word), comes
-    // back off one step at a time, and then the summary stands.
-    form->Memo2->setFocus(Qt::OtherFocusReason);
-    form->Memo2->moveCursor(QTextCursor::End);
-    QTest::keyClicks(form->Memo2, " first");
-    form->Memo2->moveCursor(QTextCursor::Start);
-    QTest::keyClicks(form->Memo2, "second ");
-    QStringList typed = summary;
-    typed.last() += " first";
-    QStringList both = typed;
-    both.first().prepend("second ");
-    EXPECT_EQ(LinesOf(form->Memo2), both);
-    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(LinesOf(form->Memo2), typed);
-    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(LinesOf(form->Memo2), summary);
-    QTest::keyClick(form->Memo2, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(LinesOf(form->Memo2), summary);
 }
 
 // The credit strip comes after the listing area in the Tab chain; Return and
@@ -1239,29 +666,4 @@ TEST_F(Form1KeyboardTest, AListingIsScrolledIntoViewInASmallWindow) {
     expectInView(25, "by Ctrl+Return");
 }
 
-// Under a locale with digits of its own, the boxes write every number in the
-// digits 0 to 9 that their texts use, with the locale's separators.
-TEST_F(Form1Test, TheQuestion2BoxWritesEveryNumberInOneScript) {
-    const auto nativeDigits = [](const QString& text) {
-        int found = 0;
-        for (const QChar c : text)
-            found += (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) ||
-                     (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9);
-        return found;
-    };
-    for (const char* name : {"ar_EG", "fa_IR"}) {
-        const QLocale locale(QString::fromUtf8(name));
-        ASSERT_NE(locale.zeroDigit(), "0") << name << ": the locale's digits are unknown here";
-        const TLocaleGuard guard(locale);
-        const BoxSeen box = RunQuestion2();
-        EXPECT_EQ(nativeDigits(box.Text), 0) << name << ": " << box.Text.toStdString();
-        const QString unique = QStringLiteral("44") + locale.groupSeparator() + "680";
-        EXPECT_TRUE(box.Text.startsWith(unique + " unique prime sets found in "))
-            << name << ": " << box.Text.toStdString();
-        EXPECT_TRUE(box.Text.contains(locale.decimalPoint())) << name;
-        EXPECT_TRUE(box.Text.contains("\n8561 duplicate prime sets found")) << name;
-        const BoxSeen first =
-            RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
-        EXPECT_EQ(nativeDigits(first.Text), 0) << name;
-    }
-}
+} // namespace

@@ -1,6 +1,6 @@
 // Tests of the puzzles' road through the engines, without the window.
-#include "Engines.hpp"
 #include "PrimeSets.hpp"
+#include "ProgramEngines.hpp"
 #include "ReferencePrimeSets.hpp"
 #include <quenvara/IntPartition.hpp>
 #include <quenvara/Primes.hpp>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,14 @@ const std::vector<std::string> PartitionsOfNine{
 class PrimeSetsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        support::StartEngines();
-        engines = new TPuzzleEngines{*Partitioner, *Selector, *PrimeTable};
+        StartEngines();
+        engines = new TPuzzleEngines(ProgramEngines());
         answer = new reference::Answer(reference::Solve());
     }
     static void TearDownTestSuite() {
         delete answer;
         delete engines;
-        support::StopEngines();
+        StopEngines();
     }
 
     // The partitions of 9 as Question 2 records them.
@@ -56,7 +57,36 @@ reference::Answer* PrimeSetsTest::answer = nullptr;
 TPuzzleEngines* PrimeSetsTest::engines = nullptr;
 
 TEST_F(PrimeSetsTest, NoOrderingOfTheNineDigitsIsPrime) {
-    EXPECT_EQ(CountNineDigitPrimes(*quenvara::Selector, *quenvara::PrimeTable), 0);
+    EXPECT_EQ(CountNineDigitPrimes(*engines), 0);
+}
+
+TEST(SummaryLineTest, ThePartitionALineNamesIsReadBackFromEverySummaryLine) {
+    TIntPartition partitions;
+    const TPartitionTable table = RecordPartitionsOfNine(partitions);
+    ASSERT_EQ(table.size(), PartitionsOfNine.size() + 1);
+    for (std::size_t j = 1; j < table.size(); ++j) {
+        TPartitionEntry entry = table[j];
+        entry[0] = static_cast<std::int32_t>(j * 1000);
+        EXPECT_EQ(PartitionNamedBy(SummaryLine(entry)), PartitionsOfNine[j - 1]);
+    }
+}
+
+TEST(SummaryLineTest, ALineWithoutABracketNamesNoneAndAnUnclosedOneNamesNothing) {
+    const struct {
+        const char* Line;
+        std::optional<std::string> Named;
+    } cases[] = {
+        {"", std::nullopt},
+        {"has 4 prime sets", std::nullopt},
+        {"1,8] typed", std::nullopt},
+        {"[1,8", ""},
+        {"[]", ""},
+        {"text [2,7] more [3,6]", "2,7"},
+        {"[[1,8]]", "[1,8"},
+        {"a ] before [9] has 0", "9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PartitionNamedBy(c.Line), c.Named) << '"' << c.Line << '"';
 }
 
 TEST_F(PrimeSetsTest, TableHoldsThePartitionsOfNineAscending) {

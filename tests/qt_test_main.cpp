@@ -1,8 +1,6 @@
 // Entry of the window's tests: Qt's offscreen platform (also while CTest lists
 // the tests), one QApplication, and the engines started as the program does.
-#include <quenvara/ComboSet.hpp>
-#include <quenvara/IntPartition.hpp>
-#include <quenvara/Primes.hpp>
+#include "ProgramEngines.hpp"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,11 +12,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale::c());
-    quenvara::StartPrimes();
-    quenvara::StartSelection();
-    quenvara::StartPartitions();
+    quenvara::StartEngines();
     const int status = RUN_ALL_TESTS();
-    quenvara::StopPartitions();
-    quenvara::StopPrimes();
+    quenvara::StopEngines();
     return status;
 }

@@ -1,6 +1,6 @@
 // Tests of TComboSet: every kind against a plain reference enumeration for
 // small N and R, argument adjustment, the count helpers and their limits.
-#include "Engines.hpp"
+#include "HookGuard.hpp"
 #include "Oracles.hpp"
 #include <quenvara/ComboSet.hpp>
 
@@ -33,6 +33,7 @@ using quenvara::skRevLexMultisets;
 using quenvara::skRevLexPermutations;
 using quenvara::skRevLexTuples;
 using quenvara::StartSelection;
+using quenvara::StopSelection;
 using quenvara::TComboSet;
 
 namespace {
@@ -617,6 +618,21 @@ TEST(ComboSetTest, StartSelectionMakesOneSelector) {
     EXPECT_FALSE(first->Advance());
     StartSelection();
     EXPECT_EQ(Selector, first);
+}
+
+TEST(ComboSetTest, StopSelectionReleasesTheSelectorAndAStartMakesAFreshOne) {
+    StartSelection();
+    Selector->Configure(2, 4, quenvara::skLexCombinations);
+    ASSERT_TRUE(Selector->Advance());
+    StopSelection();
+    EXPECT_EQ(Selector, nullptr);
+    StopSelection(); // stopping twice is harmless
+    EXPECT_EQ(Selector, nullptr);
+    StartSelection();
+    ASSERT_NE(Selector, nullptr);
+    EXPECT_EQ(Selector->N, 0);
+    EXPECT_EQ(Selector->Total, 0);
+    EXPECT_FALSE(Selector->Advance());
 }
 
 // ---- The Selections range ------------------------------------------------

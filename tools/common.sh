@@ -1,10 +1,10 @@
 # shellcheck shell=bash
 # The preamble every script of the project sources first, before it changes
 # folder: the project's root, the packages it needs (tools/packages.sh), the
-# sanitizers' options, a virtual X server for scripts that need one, the check
-# for a display, and fail. The build kinds (release, test, fuzz, bench,
-# package) are configure presets in CMakePresets.json, which the scripts and
-# cmake itself read.
+# sanitizers' options, a virtual X server for scripts that need one, and
+# fail. The display is the program's own to check: ./run lets it speak. The
+# build kinds (release, test, fuzz, bench, package) are configure presets in
+# CMakePresets.json, which the scripts and cmake itself read.
 #   source "$(dirname "$0")/common.sh"      (from tools/; adjust the path elsewhere)
 
 quenvara_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -65,7 +65,7 @@ wait_for_idle() {
 
 # The options under which the sanitizer builds run are defined once, in
 # tests/sanitizers.json, a preset that the test presets inherit and that this
-# file reads: leaks and stack use after return detected, undefined behaviour
+# file reads through cmake/SanitizerOptions.cmake, as the build does: leaks and stack use after return detected, undefined behaviour
 # fatal with a stack trace, Qt's and the system libraries' own leaks suppressed
 # (tests/lsan.supp, each explained). Leak stacks are taken by the fast unwinder,
 # except in programs that load Qt: the suppressions name frames inside Qt and
@@ -75,12 +75,8 @@ wait_for_idle() {
 #   sanitizer_option <variable>     its value, with the checkout for ${sourceDir}
 #                                   and without the caller's own options
 sanitizer_option() {
-    local value
-    value=$(sed -n "s/^ *\"$1\": \"\\(.*\\)\",\\{0,1\\}\$/\\1/p" "$quenvara_root/tests/sanitizers.json")
-    [ -n "$value" ] || fail "tests/sanitizers.json defines no $1"
-    value=${value%":\$penv{$1}"}
-    # shellcheck disable=SC2016 # the preset's own placeholder, not a variable
-    echo "${value//'${sourceDir}'/$quenvara_root}"
+    cmake -DNAME="$1" -P "$quenvara_root/cmake/SanitizerOptions.cmake" ||
+        fail "tests/sanitizers.json defines no $1"
 }
 # Exports the options; with "qt", those of a program that loads Qt. Options the
 # caller has set already come after the project's and so win.
@@ -170,31 +166,6 @@ run_under_xvfb() {
 
 # Whether this is the sourcing script's run under its own virtual X server.
 in_own_xvfb() { [ "${QUENVARA_UNDER_XVFB:-}" = "$quenvara_script" ]; }
-
-# Why the program could not open its window here, as the end of "Quenvara
-# needs a display, but ...", or nothing when a display looks usable. A local X
-# display (:7, :7.0, unix:7) answers through its socket X7 in the sockets'
-# folder (default /tmp/.X11-unix); a remote one (host:10.0, as ssh forwards
-# it) cannot be checked from here. With WAYLAND_DISPLAY or QT_QPA_PLATFORM set
-# the user has chosen a platform, and the program checks it itself.
-#   display_problem [sockets' folder]
-display_problem() {
-    local sockets=${1:-/tmp/.X11-unix}
-    [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] || return 0
-    if [ -z "${DISPLAY:-}" ]; then
-        echo "DISPLAY is not set"
-    elif [[ $DISPLAY =~ ^(unix)?:([0-9]+)(\.[0-9]+)?$ ]] && [ ! -S "$sockets/X${BASH_REMATCH[2]}" ]; then
-        echo "no X server answers at DISPLAY=$DISPLAY"
-    fi
-}
-
-# The sentence for a missing display, naming the problem and a command that
-# starts the program without a desktop. The command names the program by its
-# absolute path, so that it works from any folder.
-#   no_display_sentence <problem> <program>
-no_display_sentence() {
-    echo "Quenvara needs a display, but $1; start it from a desktop session, or without one under Xvfb: xvfb-run -a $(realpath -m -- "$2")"
-}
 
 # Runs a command as root: directly when this already is root, else through
 # sudo.

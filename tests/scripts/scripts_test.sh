@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks of ./run and of the scripts' shared preamble (tools/common.sh):
-#   scripts_test.sh display   the display check that ./run makes before it builds,
-#                             over a table of environments and X sockets
 #   scripts_test.sh xvfb      a script runs itself again under a virtual X server
 #                             of its own, once, with its arguments and wrapper
-#   scripts_test.sh run       ./run, in a copy of the scripts with a stand-in for
-#                             cmake and for the program: the sentence comes before
-#                             the build, the build still happens, the exit status
+#   scripts_test.sh run <program>
+#                             ./run, in a copy of the scripts with a stand-in for
+#                             cmake and the real program: the build comes first,
+#                             then the program's own answer, its exit status, and
+#                             the packages Xvfb needs where it found no display
 #   scripts_test.sh sources   the deb-src entries made from package lists of both
 #                             formats, files without a final newline and the
 #                             entries of an earlier run among them
@@ -15,57 +15,9 @@ source "$(dirname "$0")/../../tools/common.sh"
 mode=${1:-}
 
 work=$(mktemp -d)
-trap 'kill "${listener:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 case $mode in
-display)
-    # A folder of X sockets holding only X3, a real listening Unix socket.
-    sockets=$work/sockets
-    mkdir "$sockets"
-    python3 -c 'import socket, sys, time
-s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(); time.sleep(600)' "$sockets/X3" &
-    listener=$!
-    wait_for 60 "the stand-in X socket listening" test -S "$sockets/X3"
-    touch "$sockets/X4"    # a plain file, not a socket
-
-    # environment (words for env; "-" for none) | the problem ("" when usable)
-    cases=(
-        "-|DISPLAY is not set"
-        "DISPLAY=|DISPLAY is not set"
-        "DISPLAY=:3|"
-        "DISPLAY=:3.0|"
-        "DISPLAY=unix:3|"
-        "DISPLAY=:7|no X server answers at DISPLAY=:7"
-        "DISPLAY=:7.1|no X server answers at DISPLAY=:7.1"
-        "DISPLAY=unix:7|no X server answers at DISPLAY=unix:7"
-        "DISPLAY=:30|no X server answers at DISPLAY=:30"
-        "DISPLAY=:4|no X server answers at DISPLAY=:4"
-        "DISPLAY=localhost:10.0|"
-        "WAYLAND_DISPLAY=wayland-0|"
-        "DISPLAY=:7 WAYLAND_DISPLAY=wayland-0|"
-        "QT_QPA_PLATFORM=offscreen|"
-        "QT_QPA_PLATFORM=nonesuch|"
-    )
-    failures=0
-    for row in "${cases[@]}"; do
-        environment=${row%%|*} expected=${row#*|}
-        [ "$environment" != - ] || environment=
-        # shellcheck disable=SC2086,SC2016 # the environment is words on purpose; the inner bash expands $1 and $2
-        got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment \
-              bash -c 'source "$1"; display_problem "$2"' - "$quenvara_root/tools/common.sh" "$sockets")
-        if [ "$got" != "$expected" ]; then
-            echo "with '${environment:-nothing set}': got '$got', expected '$expected'" >&2
-            failures=$((failures + 1))
-        fi
-    done
-    [ "$failures" -eq 0 ] || fail "$failures of ${#cases[@]} environments"
-    # The program named by its absolute path, whichever way it is given.
-    for program in build/release/app/quenvara "$work/build/release/app/quenvara"; do
-        sentence=$(cd "$work" && no_display_sentence "DISPLAY is not set" "$program")
-        [ "$sentence" = "Quenvara needs a display, but DISPLAY is not set; start it from a desktop session, or without one under Xvfb: xvfb-run -a $work/build/release/app/quenvara" ] ||
-            fail "the sentence is: $sentence"
-    done
-    ;;
 xvfb)
     # A script that prints, from its run under Xvfb, its arguments, whether
     # the wrapper ran and the screen's size. It is started by a relative path
@@ -94,41 +46,56 @@ PROBE
     ! pgrep -f "Xvfb -displayfd 3 -screen 0 640x480x24" >/dev/null || fail "the probe's Xvfb is still running"
     ;;
 run)
-    # The scripts in a tree of their own, where cmake records its calls in the
-    # log that also takes ./run's standard error, and the "program" reports
-    # its arguments.
+    # ./run in a tree of its own, where the build is a stand-in cmake and the
+    # program the real one, and ensure_packages records what it was asked for
+    # in the log that also takes ./run's standard error.
+    program=$(realpath "${2:?the program}")
     tree=$work/tree log=$work/log
     mkdir -p "$tree/tools" "$tree/build/release/app" "$work/bin"
     cp "$quenvara_root/run" "$tree/"
     cp "$quenvara_root/tools/common.sh" "$quenvara_root/tools/packages.sh" "$tree/tools/"
+    printf '\nensure_packages() { echo "packages: $*" >>"%s"; }\n' "$log" >>"$tree/tools/packages.sh"
     printf '#!/bin/sh\necho "cmake $*" >>"%s"\n' "$log" >"$work/bin/cmake"
-    printf '#!/bin/sh\necho "started: $*"\n' >"$tree/build/release/app/quenvara"
-    chmod +x "$work/bin/cmake" "$tree/build/release/app/quenvara"
+    chmod +x "$work/bin/cmake"
+    ln -s "$program" "$tree/build/release/app/quenvara"
+    use_sanitizer_options qt
+    program_version=$(sed -n 's/^project(Quenvara VERSION \([0-9.]*\).*/\1/p' "$quenvara_root/CMakeLists.txt")
+    # shellcheck source=tools/packages.sh
+    packages="packages: $(source "$quenvara_root/tools/packages.sh" && echo "${RUN_PACKAGES[*]}")"
     sentence="start it from a desktop session, or without one under Xvfb: xvfb-run -a $tree/build/release/app/quenvara"
-    build="cmake --preset release
+    # The build comes first, then the program speaks.
+    build="$packages
+cmake --preset release
 cmake --build --preset release"
 
-    # environment | exit status | log (standard error and cmake's calls) | standard output
+    # environment | arguments | exit status | log (standard error and the
+    # calls recorded) | standard output
     cases=(
-        "-|1|Quenvara needs a display, but DISPLAY is not set; $sentence
-$build|"
-        "DISPLAY=:5977|1|Quenvara needs a display, but no X server answers at DISPLAY=:5977; $sentence
-$build|"
-        "QT_QPA_PLATFORM=offscreen|0|$build|started: one two"
-        "WAYLAND_DISPLAY=wayland-0|0|$build|started: one two"
+        "-|-|1|$build
+Quenvara needs a display, but DISPLAY is not set; $sentence
+packages: xvfb xauth|"
+        "DISPLAY=:5977|-|1|$build
+Quenvara needs a display, but no X server answers at DISPLAY=:5977; $sentence
+packages: xvfb xauth|"
+        "-|--version|0|$build|quenvara $program_version"
+        "WAYLAND_DISPLAY=wayland-0|--version|0|$build|quenvara $program_version"
+        "-|--bogus|2|$build
+quenvara: unknown option \"--bogus\"; \"quenvara --help\" lists the options.|"
     )
     failures=0
     for row in "${cases[@]}"; do
-        IFS='|' read -r -d '' environment status expected_log expected_out <<<"$row" || true
+        IFS='|' read -r -d '' environment arguments status expected_log expected_out <<<"$row" || true
         expected_out=${expected_out%$'\n'}
         [ "$environment" != - ] || environment=
+        [ "$arguments" != - ] || arguments=
         : >"$log"
         got_status=0
         # ./run started from another folder, where the command it suggests
         # must work too.
-        # shellcheck disable=SC2086 # the environment is words on purpose
-        got_out=$(cd "$work/bin" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$work/bin:$PATH" \
-                  $environment "$tree/run" one two 2>>"$log") || got_status=$?
+        # shellcheck disable=SC2086 # the environment and the arguments are words on purpose
+        got_out=$(cd "$work/bin" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+                  -u XDG_SESSION_TYPE -u XDG_CURRENT_DESKTOP PATH="$work/bin:$PATH" \
+                  $environment "$tree/run" $arguments 2>>"$log" </dev/null) || got_status=$?
         got_log=$(cat "$log")
         suggested=$(sed -n 's/.*xvfb-run -a //p' "$log")
         if [ -n "$suggested" ] && ! (cd "$work/bin" && [ -x "$suggested" ]); then
@@ -136,12 +103,12 @@ $build|"
             failures=$((failures + 1))
         fi
         if [ "$got_status" != "$status" ] || [ "$got_log" != "$expected_log" ] || [ "$got_out" != "$expected_out" ]; then
-            printf "with '%s': status %s (expected %s)\nlog:\n%s\nexpected:\n%s\noutput: '%s' (expected '%s')\n" \
-                "${environment:-nothing set}" "$got_status" "$status" "$got_log" "$expected_log" "$got_out" "$expected_out" >&2
+            printf "with '%s' and '%s': status %s (expected %s)\nlog:\n%s\nexpected:\n%s\noutput: '%s' (expected '%s')\n" \
+                "${environment:-nothing set}" "$arguments" "$got_status" "$status" "$got_log" "$expected_log" "$got_out" "$expected_out" >&2
             failures=$((failures + 1))
         fi
     done
-    [ "$failures" -eq 0 ] || fail "$failures of ${#cases[@]} environments"
+    [ "$failures" -eq 0 ] || fail "$failures of ${#cases[@]} cases"
     ;;
 sources)
     lists=$work/sources.list.d

@@ -138,11 +138,13 @@ class TComboSet {
     bool InPlaceOrderings = false; // stepping the orderings of 1..N, past the first
 };
 
-// The program's one enumerator, made by StartSelection(); it lives until the
-// process ends.
+// The program's one enumerator, made by StartSelection() (a second call keeps
+// the existing one) and released by StopSelection(), which leaves nullptr; the
+// program keeps it until the process ends.
 extern TComboSet* Selector;
 
 void StartSelection();
+void StopSelection();
 
 #if __cplusplus >= 202002L
 
