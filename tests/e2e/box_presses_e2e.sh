@@ -15,14 +15,14 @@ source "$here/session.sh"
 
 hostile() { /usr/bin/python3 "$here/atspi_hostile.py" "$@"; }
 start_program_under_xvfb "$program"
-instructions=$(hostile text Summary)
 
 most=$(hostile press "Question 1" 40 0.12)
 echo "40 presses of Answer Question 1: at most $most box open"
 hostile press "Question 2" 10 0.12 >/dev/null
 wait_for_idle 60 "$app_pid" "the presses"
 [ "$(hostile boxes)" -eq 1 ] || fail "$(hostile boxes) boxes open after the presses, not 1"
-[ "$(hostile text Summary)" = "$instructions" ] || fail "Question 2 ran behind the box of Question 1"
+# Question 1 empties the summary; Question 2 would have filled it.
+[ -z "$(hostile text Summary)" ] || fail "Question 2 ran behind the box of Question 1"
 close_box 60 "the presses" question1
 # Nothing was queued behind the box.
 wait_for_idle 60 "$app_pid" "closing the box"

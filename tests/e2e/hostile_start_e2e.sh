@@ -221,7 +221,7 @@ expect_end_without_window 'unset XDG_RUNTIME_DIR && export QT_FATAL_WARNINGS=1'
 [ "$status" -ne 0 ] || fail "with QT_FATAL_WARNINGS=1 and no XDG_RUNTIME_DIR: exit status 0"
 grep -q 'XDG_RUNTIME_DIR not set' "$work/err" ||
     { cat "$work/err" >&2; fail "with QT_FATAL_WARNINGS=1: Qt's warning was not kept"; }
-expected="Quenvara stops at Qt's warning above: QT_FATAL_WARNINGS=1 makes Qt end the program at a warning"
+expected="Quenvara stops at Qt's warning above: QT_FATAL_WARNINGS=1 makes it fatal"
 [ "$(tail -n 1 "$work/err")" = "$expected" ] ||
     { cat "$work/err" >&2; fail "with QT_FATAL_WARNINGS=1: standard error does not end with: $expected"; }
 echo "QT_FATAL_WARNINGS=1 without XDG_RUNTIME_DIR (status $status): $(tr '\n' '|' <"$work/err")"
