@@ -141,9 +141,8 @@ void HoldOrExit(QtMsgType Type, const QMessageLogContext& Context, const QString
             std::fprintf(stderr, "%s\n", qPrintable(message.Text));
     }
     said.append(Text);
-    const QString sentence =
-        NoDisplaySentence(TDisplayEnvironment::Current(*PlatformOption, *DisplayOption), said,
-                          *ProgramName);
+    const QString sentence = NoDisplaySentence(
+        TDisplayEnvironment::Current(*PlatformOption, *DisplayOption), said, *ProgramName);
     std::fprintf(stderr, "%s\n", qPrintable(sentence));
     std::fflush(stderr);
     std::_Exit(1);

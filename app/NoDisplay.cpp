@@ -8,8 +8,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 
 #ifndef _WIN32
@@ -120,8 +120,7 @@ int LocalDisplayNumber(const QString& Display) {
 // command keeps the option as the user gave it; else on a free display.
 QString XvfbCommand(const TDisplayEnvironment& Environment, const QString& Command) {
     const int number = LocalDisplayNumber(Environment.DisplayArgument);
-    if (number < 0 || Environment.XServerListening)
-        return QStringLiteral("xvfb-run -a ") + Command;
+    if (number < 0 || Environment.XServerListening) return QStringLiteral("xvfb-run -a ") + Command;
     return QStringLiteral("xvfb-run -n %1 %2 -display %3")
         .arg(QString::number(number), Command, ShellQuoted(Environment.DisplayArgument));
 }
@@ -174,6 +173,15 @@ bool InDesktopSession(const TDisplayEnvironment& Environment) {
            !Environment.CurrentDesktop.isEmpty() || !Environment.WaylandDisplay.isEmpty();
 }
 
+// The socket of a local display (":7", ":7.0", "unix:7"), X7 in the folder
+// of X sockets; a null string for a remote display (host:10.0, as ssh
+// forwards it) or anything else.
+QString LocalSocketPath(const QString& Display, const QString& Sockets) {
+    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
+    const QRegularExpressionMatch match = local.match(Display);
+    return match.hasMatch() ? Sockets + QStringLiteral("/X") + match.captured(1) : QString();
+}
+
 } // namespace
 
 TDisplayEnvironment TDisplayEnvironment::Current(const QString& PlatformArgument,
@@ -214,7 +222,7 @@ QString ShellQuoted(const QString& Text) {
         else if (control(c))
             for (const char byte : QString(c).toUtf8())
                 quoted += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(byte), 2, 16,
-                                                        QChar(u'0'));
+                                                      QChar(u'0'));
         else
             quoted += c;
     }
@@ -231,8 +239,7 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
     const QString x11 = X11Problem(Environment, QtSaid);
     const QStringList problems = Problems(Environment, QtSaid, requested, source, x11);
 
-    const QString command =
-        ShellQuoted(Program.isEmpty() ? QStringLiteral("quenvara") : Program);
+    const QString command = ShellQuoted(Program.isEmpty() ? QStringLiteral("quenvara") : Program);
     // The command as suggested carries no -platform; QT_QPA_PLATFORM=xcb
     // overrides a platform the environment forces.
     const bool forced = !requested.isEmpty() && requested != u"xcb";
@@ -250,12 +257,12 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
                                 "it under Xvfb instead: %1xvfb-run -a %2")
                      .arg(prefix, command);
     else if (forced && Environment.XServerListening)
-        advice = QStringLiteral("it runs on the X display with: %1%2%3")
-                     .arg(prefix, command,
-                          Environment.DisplayArgument.isEmpty()
-                              ? QString()
-                              : QStringLiteral(" -display ") +
-                                    ShellQuoted(Environment.DisplayArgument));
+        advice =
+            QStringLiteral("it runs on the X display with: %1%2%3")
+                .arg(prefix, command,
+                     Environment.DisplayArgument.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" -display ") + ShellQuoted(Environment.DisplayArgument));
     else if (InDesktopSession(Environment))
         advice = QStringLiteral("it can run under Xvfb instead: %1%2")
                      .arg(prefix, XvfbCommand(Environment, command));
@@ -268,13 +275,9 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
 }
 
 bool LocalXServerSocket(const QString& Display, const QString& Sockets) {
-    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
-    const QRegularExpressionMatch match = local.match(Display);
-    if (!match.hasMatch()) return false;
+    const QString path = LocalSocketPath(Display, Sockets);
     std::error_code error;
-    const std::filesystem::path socket =
-        (Sockets + QStringLiteral("/X") + match.captured(1)).toStdString();
-    return std::filesystem::is_socket(socket, error);
+    return !path.isNull() && std::filesystem::is_socket(path.toStdString(), error);
 }
 
 bool XServerRefusesWithoutKey(const QString& Display, const QString& Sockets) {
@@ -283,11 +286,9 @@ bool XServerRefusesWithoutKey(const QString& Display, const QString& Sockets) {
     Q_UNUSED(Sockets);
     return false;
 #else
-    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
-    const QRegularExpressionMatch match = local.match(Display);
-    if (!match.hasMatch()) return false;
-    const QByteArray path = (Sockets + QStringLiteral("/X") + match.captured(1)).toLocal8Bit();
+    const QByteArray path = LocalSocketPath(Display, Sockets).toLocal8Bit();
     sockaddr_un address{};
+    if (path.isEmpty()) return false;
     if (path.size() >= qsizetype(sizeof(address.sun_path))) return false;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));

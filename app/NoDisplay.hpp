@@ -37,7 +37,7 @@ bool LocalXServerSocket(const QString& Display,
 // does (the X protocol's first exchange, over its socket in Sockets); false
 // where no server answers there, or one lets such a client in.
 bool XServerRefusesWithoutKey(const QString& Display,
-                     const QString& Sockets = QStringLiteral("/tmp/.X11-unix"));
+                              const QString& Sockets = QStringLiteral("/tmp/.X11-unix"));
 
 // Text as a POSIX shell reads it back as one word: as it is where it holds
 // only characters a shell takes literally, else in single quotes, each quote

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,10 +149,14 @@ TEST(CommandLineTest, ControlCharactersAreShownEscaped) {
         {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
         {std::string("nul\0byte", 8), "nul\\x00byte"},
         {"\r\n\t\x7f", "\\r\\n\\t\\x7f"},
-        {"csi \xc2\x9b" "31m", "csi \\xc2\\x9b31m"},
+        {"csi \xc2\x9b"
+         "31m",
+         "csi \\xc2\\x9b31m"},
         {"lone \x9b and \xff and cut \xe2\x82", "lone \\x9b and \\xff and cut \\xe2\\x82"},
-        {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
-        {"caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x94\xa2", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x94\xa2"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80",
+         "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
+        {"caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x94\xa2",
+         "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x94\xa2"},
     };
     for (const auto& [text, shown] : cases)
         EXPECT_EQ(EscapedForTerminal(text), shown) << shown;

@@ -255,8 +255,9 @@ class TFakeXServer {
         address.sun_family = AF_UNIX;
         const QByteArray path = QFile::encodeName(Path);
         std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-        Bound = ::bind(Listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
-                ::listen(Listener, 4) == 0;
+        Bound =
+            ::bind(Listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(Listener, 4) == 0;
         Serving = std::thread([this] {
             for (;;) {
                 const int client = ::accept(Listener, nullptr, nullptr);
@@ -269,7 +270,8 @@ class TFakeXServer {
                     got += std::size_t(part);
                 }
                 if (got == sizeof(opening) && opening[0] == 'l' && opening[2] == 11)
-                    (void)::send(client, Reply.constData(), std::size_t(Reply.size()), MSG_NOSIGNAL);
+                    (void)::send(client, Reply.constData(), std::size_t(Reply.size()),
+                                 MSG_NOSIGNAL);
                 ::close(client);
             }
         });
@@ -325,11 +327,12 @@ TEST(DisplayCheckTest, AServerThatRefusesForWantOfAKeyIsToldFromOneThatIsAbsentO
         const char* Display;
         bool WantsKey;
     } cases[] = {
-        {":1", true}, {"unix:1.0", true}, {":2", true},        {":3", false},
-        {":4", false}, {":5", true},      {":6", false}, {"host:1", false},
+        {":1", true},  {"unix:1.0", true}, {":2", true},  {":3", false},
+        {":4", false}, {":5", true},       {":6", false}, {"host:1", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(XServerRefusesWithoutKey(QString::fromUtf8(c.Display), sockets.path()), c.WantsKey)
+        EXPECT_EQ(XServerRefusesWithoutKey(QString::fromUtf8(c.Display), sockets.path()),
+                  c.WantsKey)
             << c.Display;
 #endif
 }

@@ -46,11 +46,12 @@ int main(int argc, char* argv[]) {
     const QByteArray text = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     TOffer* offer = nullptr;
     if (mode == u"text" || mode == u"die-on-paste")
-        offer = new TOffer({QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain"),
-                            QStringLiteral("UTF8_STRING")},
+        offer = new TOffer({QStringLiteral("text/plain;charset=utf-8"),
+                            QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING")},
                            text, mode == u"die-on-paste");
     else if (mode == u"no-text")
-        offer = new TOffer({QStringLiteral("image/png")}, QByteArray("\x89PNG\r\n\x1a\n", 8), false);
+        offer =
+            new TOffer({QStringLiteral("image/png")}, QByteArray("\x89PNG\r\n\x1a\n", 8), false);
     if (offer == nullptr) {
         std::fputs("usage: clipboard_owner text TEXT | die-on-paste TEXT | no-text\n", stderr);
         return 2;

@@ -12,8 +12,9 @@
 # - a refused argument holding control characters: shown escaped;
 # - an X server that refuses the connection for want of authorisation: named
 #   as such, with what to set;
-# - too few file descriptors (ulimit -n 16): a sentence before any window,
-#   and a soft limit alone is raised by the program, which then runs;
+# - too few file descriptors (ulimit -n 16): a sentence before any window;
+#   a soft limit alone is raised by the program, which then runs, as it does
+#   with the 64 it asks for;
 # - QT_FATAL_WARNINGS=1 without XDG_RUNTIME_DIR: Qt's warning, then a
 #   sentence naming the cause, never a silent abort.
 #   hostile_start_e2e.sh <path to quenvara>
@@ -205,15 +206,18 @@ expect_end_without_window 'ulimit -n 16'
     { cat "$work/err" >&2; fail "with ulimit -n 16: standard error is not the one sentence"; }
 echo "ulimit -n 16: $(cat "$work/err")"
 
-# A soft limit of 16 under a higher hard one: the program raises it itself,
-# and answers Question 1 and its listing without a fault.
-(ulimit -Sn 16 && exec "$program") >"$work/out" 2>"$work/err" </dev/null &
-app=$!
-find_main_window 60
-answer_both_questions_and_list
-close_and_expect_clean_exit "$app" "$work/err"
-app=
-echo "ulimit -Sn 16: raised by the program, both questions answered"
+# A soft limit of 16 under a higher hard one: the program raises it itself.
+# And the least the program asks for, as the hard limit, is enough. Each
+# time both questions and a listing are answered without a fault.
+for limit in '-Sn 16' '-n 64'; do
+    bash -c "ulimit $limit"' && exec "$0"' "$program" >"$work/out" 2>"$work/err" </dev/null &
+    app=$!
+    find_main_window 60
+    answer_both_questions_and_list
+    close_and_expect_clean_exit "$app" "$work/err"
+    app=
+    echo "ulimit $limit: both questions and a listing answered"
+done
 
 # Fatal warnings: Qt warns of the missing runtime folder while the program
 # connects to the display; the warning, then a sentence naming the cause.
