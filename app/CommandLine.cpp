@@ -56,6 +56,18 @@ std::size_t Utf8SequenceLength(std::string_view Text) {
     return length;
 }
 
+// Appends each byte of Bytes as an escape: \n, \r and \t, else \xNN.
+void AppendEscaped(std::string& Shown, std::string_view Bytes) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    for (const char c : Bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\n' || byte == '\r' || byte == '\t')
+            Shown += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : "\\t";
+        else
+            Shown += {'\\', 'x', Hex[byte >> 4U], Hex[byte & 15U]};
+    }
+}
+
 enum class TKind : std::uint8_t { Help, Version, QtFlag, QtValue, QtJoined, Unknown };
 
 TKind KindOf(std::string_view Argument) {
@@ -113,16 +125,6 @@ TCommandLine ReadCommandLine(int Argc, const char* const* Argv) {
 
 std::string EscapedForTerminal(std::string_view Text) {
     std::string shown;
-    const auto escape = [&shown](std::string_view Bytes) {
-        static constexpr char Hex[] = "0123456789abcdef";
-        for (const char c : Bytes) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte == '\n' || byte == '\r' || byte == '\t')
-                shown += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : "\\t";
-            else
-                shown += {'\\', 'x', Hex[byte >> 4U], Hex[byte & 15U]};
-        }
-    };
     for (std::size_t i = 0; i < Text.size();) {
         const auto byte = static_cast<unsigned char>(Text[i]);
         const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(Text.substr(i));
@@ -131,7 +133,7 @@ std::string EscapedForTerminal(std::string_view Text) {
                              (byte == 0xc2 && static_cast<unsigned char>(Text[i + 1]) < 0xa0);
         const std::string_view sequence = Text.substr(i, length == 0 ? 1 : length);
         if (control)
-            escape(sequence);
+            AppendEscaped(shown, sequence);
         else
             shown += sequence;
         i += sequence.size();

@@ -105,6 +105,7 @@ expect_command_runs() {
     [ -z "$(ls -A "$work/paste-here")" ] ||
         fail "the suggested command made $(ls -A "$work/paste-here") in $shell: $command"
 }
+# shellcheck disable=SC2016 # the names are meant as they stand
 folders=("it's here" 'two  spaces' '$HOME' 'a "quoted" name' '`touch pwned`' "new
 line" '$(touch${IFS}pwned)' "ends with '" "back\\slash" "-dash")
 for name in "${folders[@]}"; do
