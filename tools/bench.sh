@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release (build/bench), runs them, prints the table of
-# figures and writes it into README.md between the "bench" markers. Each time is
-# the median of nine repetitions; a ratio compares two benchmarks of the same
-# run, by their medians and by their fastest repetitions. Needs the packages of
-# ./test (run ./test once first on a fresh machine).
+# Builds the benchmarks in Release (build/bench), runs them, prints the tables
+# of figures (tools/bench_tables.py) and writes them into docs/performance.md
+# between the "bench" markers. Each time is the median of nine repetitions; a
+# ratio compares two benchmarks of the same run, by their medians and by their
+# fastest repetitions. Needs the packages of ./test (run ./test once first on a
+# fresh machine).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$quenvara_root"
@@ -31,69 +32,8 @@ for _ in 1 2 3; do
     bench/paste_x_bench.sh build/release/app/quenvara 5242880 5 "$out/paste_x.csv" >/dev/null
 done
 
-table=$(cat "$out/engines.csv" "$out/start.csv" | awk -F, -v cores="$(nproc --all)" '
-    # name -> median real time (ms), fastest repetition (ms), items per second
-    /^"/ {
-        name = $1; gsub(/"/, "", name)
-        if (name ~ /_min$/) { sub(/_min$/, "", name); fast[name] = $3; next }
-        if (name ~ /_median$/) { sub(/_median$/, "", name) }
-        else if (name ~ /_(mean|stddev|cv)$/) next
-        ms[name] = $3; ips[name] = $7; order[++n] = name
-    }
-    function row(label, a, b) {
-        if (!(a in ms)) return
-        if (b in ms) {
-            best = (a in fast && b in fast && fast[b] > 0) ? sprintf("%.2f", fast[a] / fast[b]) : ""
-            printf "| %s | %.2f ms | %.2f ms | %.2f | %s |\n", label, ms[a], ms[b], ms[a] / ms[b], best
-        } else printf "| %s | %.2f ms | | | |\n", label, ms[a]
-    }
-    END {
-        printf "Measured on a machine of %d cores (%s), medians of nine interleaved repetitions; ratio = Quenvara / reference, of the medians and of the fastest repetitions.\n\n", cores, strftime("%Y-%m-%d")
-        print "| measurement | Quenvara | reference | ratio | ratio, fastest |"
-        print "| --- | --- | --- | --- | --- |"
-        row("Question 2 road (reference: plain search, 64-bit division, std::to_string keys)", "Question2Road", "Question2Road/Reference")
-        row("Advance through the 9! orderings (reference: std::next_permutation)", "Orderings", "Orderings/Reference")
-        row("Prime table construction (reference: plain sieve to 1,000,003)", "PrimeTable", "PrimeTable/Reference")
-        for (i = 1; i <= n; ++i) if (order[i] ~ /^Partitions\/n:/) {
-            m = order[i]; sub(/^Partitions\//, "", m)
-            row("Partitioner.Generate(" substr(m, 3) ", 0) (reference: recursive generator)", order[i], "Partitions/Reference/" m)
-        }
-        worst = ""; for (i = 1; i <= n; ++i) if (order[i] ~ /^Listing\// && (worst == "" || ms[order[i]] > ms[worst])) worst = order[i]
-        if (worst != "") { w = worst; sub(/^Listing\//, "", w); gsub(/\+/, ",", w); w = "[" w "]"; row("Slowest detail listing, " w " (all orderings)", worst, "") }
-        row("Start: first launch to first paint (engines, QApplication, window)", "Start/FirstLaunchToFirstPaint/iterations:1/manual_time", "")
-        row("Start: engines alone", "Start/Engines", "")
-        row("Start: window to first paint, Qt warm", "Start/WindowToFirstPaint/manual_time", "")
-        print ""
-        print "| Advance, other kinds | ns per selection |"
-        print "| --- | --- |"
-        for (i = 1; i <= n; ++i) if (order[i] ~ /^SelectionKind\//) {
-            k = order[i]; sub(/^SelectionKind\//, "", k); gsub(/\//, ", ", k)
-            if (ips[order[i]] > 0) printf "| %s | %.1f |\n", k, 1e9 / ips[order[i]]
-        }
-    }')
-
-# The pastes: mean time of the three, and the process's memory before the
-# first, at its peak during them, and after them.
-pastes=$(awk -F, '
-    function size(bytes) { return bytes >= 1048576 ? (bytes / 1048576) " MB" : (bytes / 1024) " KB" }
-    /^"(Paste|Layout|Click)\// {
-        name = $1; gsub(/"/, "", name); sub(/\/iterations:.*$/, "", name)
-        n = split(name, part, "/"); bytes = part[n]
-        if (name ~ /^Paste\/OneLine\/StockWrap\//) what = "one line of " size(bytes) ", plain text area wrapping at word boundaries"
-        else if (name ~ /^Paste\/OneLine\/StockAnywhere\//) what = "one line of " size(bytes) ", plain text area wrapping anywhere"
-        else if (name ~ /^Paste\/OneLine\//) what = "one line of " size(bytes)
-        else if (name ~ /^Paste\/ManyLines\//) what = size(bytes) " of summary lines"
-        else if (name ~ /^Layout\//) what = "Qt'"'"'s bare text layout of one line of " size(bytes) " (no window)"
-        else what = "a click on a 5 MB line"
-        printf "| %s | %.0f ms | %.0f / %.0f / %.0f MB |\n", what, $3, $13, $11, $12
-    }' "$out/paste.csv")
-table+=$'\n\n| paste into the summary area (Release, offscreen) | time | memory: before / peak / after |\n| --- | --- | --- |\n'"$pastes"
-xpastes=$(awk -F, 'NR > 1 { printf "| run %d: %.1f MB, %s | %.2f s | %.2f s / %.2f s | %d MB |\n", NR - 1, $1 / 1048576, ($6 == "yes") ? "cut to the bound" : "whole", $2, $3, $4, $5 }' "$out/paste_x.csv")
-table+=$'\n\n| one line pasted into the summary, the real program under Xvfb (Release) | paste, processor time | each key after it: mean / worst | peak memory |\n| --- | --- | --- | --- |\n'"$xpastes"
-
-printf '%s\n' "$table"
-grep -q '<!-- bench:begin -->' README.md || exit 0
-awk -v table="$table" '
-    /<!-- bench:begin -->/ { print; print table; skip = 1; next }
-    /<!-- bench:end -->/ { skip = 0 }
-    !skip { print }' README.md > README.md.bench && mv README.md.bench README.md
+# The tables, printed and written into docs/performance.md between its
+# "bench" markers.
+python3 tools/bench_tables.py --engines "$out/engines.csv" --start "$out/start.csv" \
+    --paste "$out/paste.csv" --x-paste "$out/paste_x.csv" --cores "$(nproc --all)" \
+    --into docs/performance.md
