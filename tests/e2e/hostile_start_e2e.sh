@@ -40,16 +40,26 @@ run_program() {
             >"$work/out" 2>"$work/err" </dev/null) || status=$?
 }
 # Runs the program as run_program does and checks its status and its whole
-# standard error against the sentence expected.
+# standard error against the sentence expected; with --after-reason, the
+# sentence is the last line, after at most two lines of a library's own
+# (Xlib prints an X server's reason for a refusal itself).
+#   expect_sentence [--after-reason] <sentence> <environment changes...> -- <arguments...>
 expect_sentence() {
+    local lines=1
+    if [ "$1" = --after-reason ]; then
+        lines=3
+        shift
+    fi
     local expected=$1
     shift
     run_program "$@"
     [ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "$*: exit status $status, not 1"; }
-    [ "$(cat "$work/err")" = "$expected" ] ||
-        { cat "$work/err" >&2; fail "$*: standard error is not the one sentence: $expected"; }
+    if [ "$(tail -n 1 "$work/err")" != "$expected" ] || [ "$(wc -l <"$work/err")" -gt "$lines" ]; then
+        cat "$work/err" >&2
+        fail "$*: standard error is not the sentence: $expected"
+    fi
     [ ! -s "$work/out" ] || fail "$*: wrote on standard output"
-    echo "$*: $(cat "$work/err")"
+    echo "$*: $(tail -n 1 "$work/err")"
 }
 
 # A display number with no server behind it.
@@ -146,23 +156,11 @@ clip=$!
 secured_up() { XAUTHORITY="$work/server-key" xdpyinfo -display ":$secured" >/dev/null 2>&1; }
 wait_for 60 "the X server that wants a key starting" secured_up
 mkdir "$work/home"
-# Xlib prints the server's own reason on standard error first; the
-# sentence comes last.
-expect_last_sentence() {
-    local expected=$1
-    shift
-    run_program "$@"
-    [ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "$*: exit status $status, not 1"; }
-    [ "$(tail -n 1 "$work/err")" = "$expected" ] ||
-        { cat "$work/err" >&2; fail "$*: standard error does not end with: $expected"; }
-    [ "$(wc -l <"$work/err")" -le 3 ] || { cat "$work/err" >&2; fail "$*: more than the server's reason and the sentence"; }
-    echo "$*: $(tail -n 1 "$work/err")"
-}
 refused="Quenvara needs a display, but the X server at DISPLAY=:$secured refused the connection for want of authorisation"
 advice="set XAUTHORITY to the file that holds the server's key, or run it under Xvfb instead: xvfb-run -a $program"
-expect_last_sentence "$refused (XAUTHORITY is not set); $advice" \
+expect_sentence --after-reason "$refused (XAUTHORITY is not set); $advice" \
     -u XAUTHORITY -u QT_QPA_PLATFORM HOME="$work/home" DISPLAY=":$secured" --
-expect_last_sentence "$refused (XAUTHORITY=$work/wrong-key holds no key it takes); $advice" \
+expect_sentence --after-reason "$refused (XAUTHORITY=$work/wrong-key holds no key it takes); $advice" \
     -u QT_QPA_PLATFORM HOME="$work/home" XAUTHORITY="$work/wrong-key" DISPLAY=":$secured" --
 # With the key, the same server lets the program in.
 kill "$clip"
