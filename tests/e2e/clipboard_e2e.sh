@@ -24,9 +24,12 @@ keys() { xdotool key --clearmodifiers "$@"; }
 take_clipboard() {
     "$owner_program" "$@" >"$work/owner.out" 2>"$work/owner.err" &
     clip=$!
+    # An owner that exits when asked for its data may be asked before any
+    # paste: under weston it is, at once, while the program has the keyboard.
     owner_holds() {
+        grep -q owning "$work/owner.out" && return 0
         kill -0 "$clip" 2>/dev/null || fail "the clipboard owner ended: $(cat "$work/owner.err")"
-        grep -q owning "$work/owner.out"
+        return 1
     }
     wait_for 60 "the clipboard owner taking the clipboard" owner_holds
 }
