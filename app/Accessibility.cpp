@@ -40,13 +40,6 @@ QAccessibleInterface* MakeFormAccessible(const QString& className, QObject* obje
     return nullptr;
 }
 
-// What assistive technologies announce for a control: its name and what it
-// does or holds.
-void Describe(QWidget* control, const char* name, const char* description) {
-    control->setAccessibleName(QString::fromUtf8(name));
-    control->setAccessibleDescription(QString::fromUtf8(description));
-}
-
 } // namespace
 
 void InstallAccessibleRoles() {
@@ -57,26 +50,36 @@ void InstallAccessibleRoles() {
 void DescribeControls(TForm1& Form) {
     Form.setAccessibleDescription(
         QStringLiteral("Two puzzles about the digits 1 to 9, answered by search"));
-    Describe(Form.Panel1, "Puzzles",
-             "The puzzle statement, the two answer buttons, the summary of prime sets and the "
-             "list of one partition's prime sets");
-    Describe(Form.Memo1, "Puzzle statement",
-             "The two questions about the digits 1 to 9 that the answer buttons answer");
-    Describe(Form.Part1Btn, "Answer Question 1",
-             "Answers question 1: how many nine-digit primes use each of the digits 1 to 9 "
-             "once. The answer and its reason come in a message box");
-    Describe(Form.Part2Btn, "Answer Question 2",
-             "Answers question 2: in how many ways the digits 1 to 9 can be cut into sets of "
-             "primes. Fills the summary with one line per partition of 9 and gives the total in "
-             "a message box, in about a tenth of a second");
-    Describe(Form.Memo2, "Summary of prime sets",
-             "Instructions at first; after question 2, one line per partition of 9 with its "
-             "number of prime sets. Clicking a line, or Ctrl+Return on the line that holds the "
-             "caret, lists that partition's sets");
-    Describe(Form.Memo3, "Prime sets of the clicked partition",
-             "Up to 100 prime sets of the partition whose summary line was clicked, one set "
-             "per line");
-    Describe(Form.StaticText1, "Read more about prime numbers",
-             "Link: opens a web page about prime numbers in the browser; Return or Space "
-             "follows it from the keyboard");
+    const struct {
+        QWidget* Control;
+        const char* Name;
+        const char* Description;
+    } controls[] = {
+        {Form.Panel1, "Puzzles",
+         "The puzzle statement, the two answer buttons, the summary of prime sets and the list "
+         "of one partition's prime sets"},
+        {Form.Memo1, "Puzzle statement",
+         "The two questions about the digits 1 to 9 that the answer buttons answer"},
+        {Form.Part1Btn, "Answer Question 1",
+         "Answers question 1: how many nine-digit primes use each of the digits 1 to 9 once. The "
+         "answer and its reason come in a message box"},
+        {Form.Part2Btn, "Answer Question 2",
+         "Answers question 2: in how many ways the digits 1 to 9 can be cut into sets of primes. "
+         "Fills the summary with one line per partition of 9 and gives the total in a message "
+         "box, in about a tenth of a second"},
+        {Form.Memo2, "Summary of prime sets",
+         "Instructions at first; after question 2, one line per partition of 9 with its number "
+         "of prime sets. Clicking a line, or Ctrl+Return on the line that holds the caret, lists "
+         "that partition's sets"},
+        {Form.Memo3, "Prime sets of the clicked partition",
+         "Up to 100 prime sets of the partition whose summary line was clicked, one set per "
+         "line"},
+        {Form.StaticText1, "Read more about prime numbers",
+         "Link: opens a web page about prime numbers in the browser; Return or Space follows it "
+         "from the keyboard"},
+    };
+    for (const auto& control : controls) {
+        control.Control->setAccessibleName(QString::fromUtf8(control.Name));
+        control.Control->setAccessibleDescription(QString::fromUtf8(control.Description));
+    }
 }
