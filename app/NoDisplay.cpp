@@ -79,7 +79,7 @@ QString WaylandProblem(const TDisplayEnvironment& Environment, const QStringList
                                     "while WAYLAND_DISPLAY is not set (%1)")
                          .arg(refused)
                    : QStringLiteral("no Wayland compositor answers at WAYLAND_DISPLAY=%1 (%2)")
-                         .arg(Environment.WaylandDisplay, refused);
+                         .arg(ShellQuoted(Environment.WaylandDisplay), refused);
     return WithReason(QStringLiteral("the Wayland platform plugin cannot be loaded"),
                       LoadFailure(Said, QStringLiteral("wayland")));
 }
@@ -87,7 +87,7 @@ QString WaylandProblem(const TDisplayEnvironment& Environment, const QStringList
 // The display the program asked for, as the user named it.
 QString DisplayNamed(const TDisplayEnvironment& Environment) {
     return Environment.DisplayArgument.isEmpty()
-               ? QStringLiteral("DISPLAY=") + Environment.Display
+               ? QStringLiteral("DISPLAY=") + ShellQuoted(Environment.Display)
                : QStringLiteral("-display ") + ShellQuoted(Environment.DisplayArgument);
 }
 

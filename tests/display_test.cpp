@@ -185,6 +185,13 @@ TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands
          {FooMissing, GaveUp},
          Lead + "the platform \"foo\" named by -platform is not available; it runs on the X "
                 "display with: quenvara -display :3"},
+        // What the environment holds is shown as a shell reads it back,
+        // control characters as escapes.
+        {"DISPLAY holding an escape sequence",
+         Env("\x1b[31m:0", "", ""),
+         {NoXServer, XcbNotLoaded, GaveUp},
+         Lead + "no X server answers at DISPLAY=$'\\x1b[31m:0'" + OutOfSession +
+             "xvfb-run -a quenvara"},
         // A server that answered and wants a key.
         {"an X server that wants a key, XAUTHORITY unset",
          WantingKey(Env(":1", "", ""), ""),
