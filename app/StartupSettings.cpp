@@ -2,6 +2,8 @@
 // files, scale factors Qt cannot draw with, and screens too shallow to draw on.
 #include "StartupSettings.hpp"
 
+#include "CommandLine.hpp"
+
 #include <QStringList>
 #include <QtGlobal>
 
@@ -38,7 +40,7 @@ void DropUnusableScaleFactors() {
         if (value.trimmed().isEmpty() || setting.Usable(value)) continue;
         std::fprintf(stderr,
                      "Quenvara: %s=%s is ignored: a scale factor must be a number from 0.1 to 10\n",
-                     setting.Name, qPrintable(value));
+                     setting.Name, EscapedForTerminal(value.toStdString()).c_str());
         qunsetenv(setting.Name);
     }
 }
