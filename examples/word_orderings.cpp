@@ -1,35 +1,29 @@
 // The distinct orderings of a word's letters, in alphabetical order, through
-// the Selections range: the arrangements of all the letters' positions.
-//   word_orderings [word]       (default "tree"; at most 10 letters)
+// the MultisetPermutations range: each ordering once, repeated letters or not.
+//   word_orderings [word]       (default "tree"; at most 20 letters)
 #include <quenvara/ComboSet.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    std::string word = argc > 1 ? argv[1] : "tree";
-    if (word.empty() || word.size() > 10) {
-        std::fprintf(stderr, "word_orderings: give a word of 1 to 10 letters\n");
+    const std::string word = argc > 1 ? argv[1] : "tree";
+    if (word.empty() || word.size() > 20) {
+        std::fprintf(stderr, "word_orderings: give a word of 1 to 20 letters\n");
         return 2;
     }
-    std::sort(word.begin(), word.end());
-    const auto n = static_cast<std::uint16_t>(word.size());
-    // Positions 1..n in lexicographic order give the letters' orderings in
-    // alphabetical order; a repeated letter makes neighbouring repeats, so
-    // an ordering equal to the one before is skipped.
-    std::string previous;
+    // The letters as values: their order is the alphabetical order of the
+    // orderings, and equal letters make no orderings twice.
+    const std::vector<std::int64_t> letters(word.begin(), word.end());
     long count = 0;
-    for (std::span<const std::int64_t> order :
-         quenvara::Selections(n, n, quenvara::skLexPermutations)) {
-        std::string ordering;
-        for (const std::int64_t position : order)
-            ordering += word[static_cast<std::size_t>(position - 1)];
-        if (ordering <= previous) continue;
-        std::printf("%s\n", ordering.c_str());
-        previous = ordering;
+    for (std::span<const std::int64_t> ordering : quenvara::MultisetPermutations(letters)) {
+        std::string text;
+        for (const std::int64_t letter : ordering)
+            text += static_cast<char>(letter);
+        std::printf("%s\n", text.c_str());
         ++count;
     }
     std::printf("%ld orderings\n", count);

@@ -1,6 +1,7 @@
 // TComboSet: configuration, the preparatory states and successor rules of the
 // twelve selection kinds, the counts behind Total; plus Selector and the hook.
 #include <quenvara/ComboSet.hpp>
+#include <quenvara/SelectionSteps.hpp>
 
 #include <cmath>
 #include <iostream>
@@ -34,9 +35,11 @@ __extension__ typedef unsigned __int128 TWide;
 
 constexpr const char* LimitMessage = "Values for N, R, and selected type exceed max values";
 
-// True while the limit message is being delivered, so that a refused
+// True while this thread delivers the limit message, so that a refused
 // Configure made by the hook itself does not deliver it again (and again).
-bool DeliveringLimitMessage = false;
+// One flag per thread: engines on other threads deliver their own messages
+// meanwhile.
+thread_local bool DeliveringLimitMessage = false;
 
 // Sends the limit message to the hook through a copy of it, so that a hook
 // that replaces SelectionMessageHook while it runs is not destroyed under
@@ -93,124 +96,6 @@ std::int64_t FreeAtOrBelow(const TSlots& T, std::int64_t v) {
         v -= 5;
     }
     return v;
-}
-
-// Each successor rule below works on C[0..r + 1] with C[0] = C[r + 1] = 0 as
-// sentinels, which is what lets the backward scans run without index tests.
-
-bool NextLexCombination(TSlots& C, std::int64_t n, std::size_t r) {
-    if (C[r] < n) {
-        ++C[r];
-        return true;
-    }
-    // Only the last combination, n - r + 1..n, starts above n - r; testing it
-    // first also keeps the scan below from running past position 1.
-    if (n - static_cast<std::int64_t>(r) < C[1]) return false;
-    std::size_t i = r;
-    while (C[i] - C[i - 1] == 1)
-        --i;
-    ++C[i - 1];
-    for (std::size_t j = i; j <= r; ++j)
-        C[j] = C[j - 1] + 1;
-    return true;
-}
-
-bool NextRevLexCombination(TSlots& C, std::int64_t n, std::size_t r) {
-    // The last position not packed against its left neighbour can go down.
-    std::size_t i = r;
-    while (i >= 1 && C[i] - C[i - 1] == 1)
-        --i;
-    if (i == 0) return false;
-    --C[i];
-    for (std::size_t j = i + 1; j <= r; ++j)
-        C[j] = n - static_cast<std::int64_t>(r) + static_cast<std::int64_t>(j);
-    return true;
-}
-
-bool NextColexCombination(TSlots& C, std::int64_t n, std::size_t r) {
-    if (n - static_cast<std::int64_t>(r) < C[1]) return false;
-    // Reset the packed prefix to 1..i - 1 and raise the first position that
-    // has room below its right neighbour; C[r + 1] = 0 stops the scan at r.
-    std::size_t i = 1;
-    while (C[i + 1] - C[i] == 1) {
-        C[i] = static_cast<std::int64_t>(i);
-        ++i;
-    }
-    ++C[i];
-    return true;
-}
-
-bool NextRevColexCombination(TSlots& C, std::size_t r) {
-    if (C[r] <= static_cast<std::int64_t>(r)) return false;
-    std::size_t i = 1;
-    while (C[i] == static_cast<std::int64_t>(i))
-        ++i;
-    --C[i];
-    for (std::size_t j = i - 1; j >= 1; --j)
-        C[j] = C[j + 1] - 1;
-    return true;
-}
-
-bool NextLexTuple(TSlots& C, std::int64_t n, std::size_t r) {
-    if (C[r] < n) {
-        ++C[r];
-        return true;
-    }
-    // The trailing run of equal values is a run of n; C[0] = 0 ends it.
-    std::size_t i = r;
-    while (C[i] == C[i - 1])
-        --i;
-    if (i == 1) return false;
-    ++C[i - 1];
-    for (std::size_t j = i; j <= r; ++j)
-        C[j] = 1;
-    return true;
-}
-
-bool NextRevLexTuple(TSlots& C, std::int64_t n, std::size_t r) {
-    if (C[r] > 1) {
-        --C[r];
-        return true;
-    }
-    std::size_t i = r;
-    while (C[i] == C[i - 1])
-        --i;
-    if (i == 1) return false;
-    --C[i - 1];
-    for (std::size_t j = i; j <= r; ++j)
-        C[j] = n;
-    return true;
-}
-
-bool NextLexMultiset(TSlots& C, std::int64_t n, std::size_t r) {
-    if (C[r] < n) {
-        ++C[r];
-        return true;
-    }
-    if (n <= C[1]) return false;
-    std::size_t i = r;
-    while (C[i] == C[i - 1])
-        --i;
-    ++C[i - 1];
-    for (std::size_t j = i; j <= r; ++j)
-        C[j] = C[i - 1];
-    return true;
-}
-
-bool NextRevLexMultiset(TSlots& C, std::int64_t n, std::size_t r) {
-    // The start of the trailing run of equal values is the last position that
-    // can go down without falling below its left neighbour.
-    std::size_t i = r;
-    while (C[i] == C[i - 1])
-        --i;
-    if (i <= 1) {
-        i = 1;
-        if (C[1] <= 1) return false;
-    }
-    --C[i];
-    for (std::size_t j = i + 1; j <= r; ++j)
-        C[j] = n;
-    return true;
 }
 
 bool NextLexPermutation(TSlots& C, TSlots& T, std::int64_t n, std::size_t r) {
@@ -390,37 +275,37 @@ bool TComboSet::Step() {
     bool More = false;
     switch (Kind) {
     case skLexCombinations:
-        More = NextLexCombination(Chosen, n, r);
+        More = steps::NextLexCombination(Chosen.data(), n, r);
         break;
     case skLexPermutations:
         More = static_cast<std::int64_t>(r) == n ? NextLexOrdering(Chosen, Taken, r)
                                                  : NextLexPermutation(Chosen, Taken, n, r);
         break;
     case skRevLexCombinations:
-        More = NextRevLexCombination(Chosen, n, r);
+        More = steps::NextRevLexCombination(Chosen.data(), n, r);
         break;
     case skRevLexPermutations:
         More = NextRevLexPermutation(Chosen, Taken, n, r);
         break;
     case skColexCombinations:
-        More = NextColexCombination(Chosen, n, r);
+        More = steps::NextColexCombination(Chosen.data(), n, r);
         break;
     case skRevColexCombinations:
-        More = NextRevColexCombination(Chosen, r);
+        More = steps::NextRevColexCombination(Chosen.data(), r);
         break;
     case skLexTuples:
     case skLexTuplesAlt:
-        More = NextLexTuple(Chosen, n, r);
+        More = steps::NextLexTuple(Chosen.data(), n, r);
         break;
     case skRevLexTuples:
-        More = NextRevLexTuple(Chosen, n, r);
+        More = steps::NextRevLexTuple(Chosen.data(), n, r);
         break;
     case skLexMultisets:
     case skLexMultisetsAlt:
-        More = NextLexMultiset(Chosen, n, r);
+        More = steps::NextLexMultiset(Chosen.data(), n, r);
         break;
     case skRevLexMultisets:
-        More = NextRevLexMultiset(Chosen, n, r);
+        More = steps::NextRevLexMultiset(Chosen.data(), n, r);
         break;
     default:
         break;

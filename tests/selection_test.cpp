@@ -1,5 +1,8 @@
 // Tests of TComboSet: every kind against a plain reference enumeration for
-// small N and R, argument adjustment, the count helpers and their limits.
+// small N and R, argument adjustment, the count helpers and their limits; of
+// the exact interface beside it (Selections, SelectionCount, NthSelection,
+// MultisetPermutations) against brute force and the Pascal rows; and of both
+// on several threads at once.
 #include "HookGuard.hpp"
 #include "Oracles.hpp"
 #include <quenvara/ComboSet.hpp>
@@ -7,14 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <numeric>
+#include <ranges>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using quenvara::CountTooLarge;
@@ -647,15 +657,17 @@ std::vector<Selection> SteppedSelections(std::uint16_t r, std::uint16_t n, std::
     return out;
 }
 
-// Every element of the range is the engine's selection at the same step, the
-// number of elements is the engine's count (std::ranges::distance agrees),
-// and a refused request is empty and still sends the limit message once.
+// Where the engine takes its arguments as they are, every element of the
+// range is the engine's selection at the same step and the number of elements
+// is the engine's count (std::ranges::size and std::ranges::distance agree).
+// Where the engine adjusts them, the range is exact instead (see
+// SelectionsTest.EdgeArgumentsGiveTheExactSelections).
 TEST(SelectionsTest, WalksWhatConfigureAndAdvanceGive) {
     struct Row {
         const char* name;
         std::uint16_t r, n;
         std::uint8_t kind;
-        std::int64_t count; // published value; -1: refused
+        std::int64_t count; // published value
     };
     const Row rows[] = {
         {"OrderingsOfNine", 9, 9, skLexPermutations, 362880},
@@ -670,39 +682,22 @@ TEST(SelectionsTest, WalksWhatConfigureAndAdvanceGive) {
         {"Multisets", 3, 4, skLexMultisets, 20},
         {"MultisetsAlt", 2, 4, skLexMultisetsAlt, 10},
         {"RevMultisets", 2, 4, skRevLexMultisets, 10},
-        {"RReducedToN", 5, 3, skLexPermutations, 6},
-        {"ZeroBecomesOne", 0, 0, skLexPermutations, 1},
         {"AllOfNineAtOnce", 9, 9, skLexCombinations, 1},
-        {"CodeAboveEleven", 3, 3, 12, 0},
-        {"CodeTwoHundred", 2, 5, 200, 0},
-        {"RefusedTuples", 601, 2, skLexTuples, -1},
-        {"RefusedHugeCombination", 30000, 65535, skLexCombinations, -1},
+        {"TuplesLongerThanN", 5, 2, skRevLexTuples, 32},
+        {"MultisetsLongerThanN", 5, 2, skLexMultisets, 6},
     };
-    std::vector<std::string> messages;
-    const support::SelectionHookGuard hook(
-        [&](const std::string& text) { messages.push_back(text); });
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        messages.clear();
         const std::vector<Selection> stepped = SteppedSelections(row.r, row.n, row.kind);
-        const std::size_t steppedMessages = messages.size();
-        messages.clear();
-
         std::vector<Selection> walked;
-        for (std::span<const std::int64_t> s : quenvara::Selections(row.r, row.n, row.kind))
+        const auto range = quenvara::Selections(row.r, row.n, row.kind);
+        for (std::span<const std::int64_t> s : range)
             walked.emplace_back(s.begin(), s.end());
         EXPECT_EQ(walked, stepped);
-        EXPECT_EQ(messages.size(), steppedMessages);
-        EXPECT_EQ(messages.size(), row.count < 0 ? 1U : 0U);
-
-        const std::int64_t expected = row.count < 0 ? 0 : row.count;
-        EXPECT_EQ(static_cast<std::int64_t>(walked.size()), expected);
-        EXPECT_EQ(std::ranges::distance(quenvara::Selections(row.r, row.n, row.kind)), expected);
-        if (row.count >= 0) {
-            TComboSet s;
-            s.Configure(row.r, row.n, row.kind);
-            EXPECT_EQ(TComboSet::CountSelections(s.R, s.N, row.kind), expected);
-        }
+        EXPECT_EQ(static_cast<std::int64_t>(walked.size()), row.count);
+        EXPECT_EQ(static_cast<std::int64_t>(std::ranges::size(range)), row.count);
+        EXPECT_EQ(std::ranges::distance(range), row.count);
+        EXPECT_EQ(TComboSet::CountSelections(row.r, row.n, row.kind), row.count);
     }
 }
 
@@ -732,4 +727,488 @@ TEST(SelectionsTest, TwoRangesWalkSideBySideWithoutTheSharedInstance) {
     EXPECT_EQ(Selector->N, before.N);
     EXPECT_EQ(Selector->Total, before.Total);
     EXPECT_EQ(Selector->Chosen, before.Chosen);
+}
+
+// ---- The exact interface: Selections, SelectionCount, NthSelection ----------
+
+namespace {
+
+// Every selection of a kind by brute force, edge arguments included: the one
+// empty selection for R = 0, nothing for N = 0 < R, and (through the shape
+// filter) nothing where R > N for the kinds without repetition.
+std::vector<Selection> ExactReference(int kind, int n, int r) {
+    if (r == 0) return {Selection{}};
+    if (n == 0) return {};
+    return Reference(static_cast<std::uint8_t>(kind), n, r);
+}
+
+std::vector<Selection> Walk(const quenvara::TSelections& range) {
+    std::vector<Selection> out;
+    for (std::span<const std::int64_t> s : range)
+        out.emplace_back(s.begin(), s.end());
+    return out;
+}
+
+std::string Case(int kind, int n, int r) {
+    return "kind " + std::to_string(kind) + ", N " + std::to_string(n) + ", R " + std::to_string(r);
+}
+
+// n choose k for any k, n <= 128 (0 for k > n), from the Pascal rows.
+Wide Choose(std::uint64_t n, std::uint64_t k) {
+    return k > n ? 0 : Pascal()[n][k];
+}
+
+} // namespace
+
+// Every kind, N from 0 to 7 and R from 0 to 8 (bounded by the brute force's
+// N^R): the walk, the size, the count, the selection at every position and
+// the walk split in three parts all agree with the brute force.
+TEST(SelectionsTest, EveryKindMatchesBruteForceWithEdgeArguments) {
+    for (int kind = 0; kind <= 11; ++kind)
+        for (int n = 0; n <= 7; ++n)
+            for (int r = 0; r <= 8; ++r) {
+                if (std::pow(std::max(n, 1), r) > 50000) continue;
+                SCOPED_TRACE(Case(kind, n, r));
+                const std::vector<Selection> expected = ExactReference(kind, n, r);
+                const auto range = quenvara::Selections(static_cast<std::uint64_t>(r),
+                                                        static_cast<std::uint64_t>(n), kind);
+                ASSERT_EQ(Walk(range), expected);
+                EXPECT_EQ(std::ranges::size(range), expected.size());
+                EXPECT_EQ(range.empty(), expected.empty());
+                EXPECT_EQ(quenvara::SelectionCount(static_cast<std::uint64_t>(r),
+                                                   static_cast<std::uint64_t>(n), kind),
+                          expected.size());
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_EQ(quenvara::NthSelection(static_cast<std::uint64_t>(r),
+                                                     static_cast<std::uint64_t>(n), kind, i),
+                              expected[i])
+                        << "position " << i;
+                EXPECT_THROW(quenvara::NthSelection(static_cast<std::uint64_t>(r),
+                                                    static_cast<std::uint64_t>(n), kind,
+                                                    expected.size()),
+                             std::out_of_range);
+                // Three parts, cut at a third and at two thirds, give the whole.
+                const std::size_t size = expected.size(), a = size / 3, b = 2 * size / 3;
+                std::vector<Selection> parts;
+                for (auto [from, to] : {std::pair{std::size_t{0}, a}, {a, b}, {b, size}}) {
+                    const auto part =
+                        quenvara::Selections(static_cast<std::uint64_t>(r),
+                                             static_cast<std::uint64_t>(n), kind, from, to);
+                    EXPECT_EQ(std::ranges::size(part), to - from);
+                    for (const Selection& s : Walk(part))
+                        parts.push_back(s);
+                }
+                EXPECT_EQ(parts, expected);
+            }
+}
+
+// The engine's adjusted cases, exact here: nothing is raised, reduced or cut.
+TEST(SelectionsTest, EdgeArgumentsGiveTheExactSelections) {
+    struct Row {
+        const char* name;
+        std::uint64_t r, n;
+        int kind;
+        std::vector<Selection> selections;
+    };
+    const Row rows[] = {
+        {"FiveSubsetsOfThree", 5, 3, skLexCombinations, {}},
+        {"FiveArrangementsOfThree", 5, 3, skLexPermutations, {}},
+        {"ZeroSubsetsOfFive", 0, 5, skLexCombinations, {{}}},
+        {"ZeroOfNothing", 0, 0, skRevLexPermutations, {{}}},
+        {"TuplesOfNothing", 2, 0, skLexTuples, {}},
+        {"MultisetsOfNothing", 3, 0, skRevLexMultisets, {}},
+        {"ArrangementsOfZeroOutOf700", 0, 700, skLexPermutations, {{}}},
+        {"MoreThan600PositionsNoneToGive", 700, 650, skColexCombinations, {}},
+        {"OneTupleOf1000Positions", 1000, 1, skLexTuples, {Selection(1000, 1)}},
+        {"PairsOutOf700", 1, 700, skRevLexCombinations, {}}, // filled below
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<Selection> expected = row.selections;
+        if (std::string(row.name) == "PairsOutOf700")
+            for (std::int64_t v = 700; v >= 1; --v)
+                expected.push_back({v});
+        EXPECT_EQ(Walk(quenvara::Selections(row.r, row.n, row.kind)), expected);
+        EXPECT_EQ(quenvara::SelectionCount(row.r, row.n, row.kind), expected.size());
+    }
+    // 2 out of 700 as arrangements is refused, not cut to 600 (see below); as
+    // combinations it is the 244,650 pairs.
+    EXPECT_EQ(std::ranges::size(quenvara::Selections(2, 700, skLexCombinations)), 244650u);
+}
+
+// What the engine cannot give is refused with the standard exception and a
+// sentence, by the range, the part, the position and (for the kind) the count.
+TEST(SelectionsTest, UnrepresentableArgumentsAreRefused) {
+    struct Row {
+        const char* name;
+        std::uint64_t r, n;
+        int kind;
+        const char* error; // "kind", "length" or "overflow" (the whole range only)
+    };
+    const Row rows[] = {
+        {"KindTwelve", 2, 4, 12, "kind"},
+        {"KindMinusOne", 2, 4, -1, "kind"},
+        {"Kind255", 0, 0, 255, "kind"},
+        {"ArrangementsOutOf601", 1, 601, skLexPermutations, "length"},
+        {"RevArrangementsOutOf700", 2, 700, skRevLexPermutations, "length"},
+        {"TuplesOf65536Positions", 65536, 1, skLexTuples, "length"},
+        {"CombinationsOutOf65536", 1, 65536, skLexCombinations, "length"},
+        {"TuplesBeyond64Bits", 64, 2, skLexTuples, "overflow"},
+        {"HalvesOf100", 50, 100, skColexCombinations, "overflow"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string error = row.error;
+        const auto refuses = [&](auto call) {
+            try {
+                call();
+            } catch (const std::invalid_argument& e) {
+                return error == "kind" &&
+                       std::string(e.what()).find("kind code") != std::string::npos;
+            } catch (const std::length_error& e) {
+                return error == "length" &&
+                       std::string(e.what()).find("asked for") != std::string::npos;
+            } catch (const std::overflow_error& e) {
+                return error == "overflow" &&
+                       std::string(e.what()).find("64 bits") != std::string::npos;
+            }
+            return false;
+        };
+        EXPECT_TRUE(refuses([&] { (void)quenvara::Selections(row.r, row.n, row.kind); }));
+        if (error == "overflow") {
+            // A part of such a range, and any position in it, are fine.
+            EXPECT_EQ(std::ranges::size(quenvara::Selections(row.r, row.n, row.kind, 5, 9)), 4u);
+            EXPECT_NO_THROW((void)quenvara::NthSelection(row.r, row.n, row.kind, UINT64_MAX));
+            continue;
+        }
+        EXPECT_TRUE(refuses([&] { (void)quenvara::Selections(row.r, row.n, row.kind, 0, 1); }));
+        EXPECT_TRUE(refuses([&] { (void)quenvara::NthSelection(row.r, row.n, row.kind, 0); }));
+        if (error == "kind") {
+            EXPECT_THROW((void)quenvara::SelectionCount(row.r, row.n, row.kind),
+                         std::invalid_argument);
+        }
+    }
+    // Parts must lie within the count.
+    EXPECT_THROW((void)quenvara::Selections(2, 4, skLexCombinations, 3, 2), std::out_of_range);
+    EXPECT_THROW((void)quenvara::Selections(2, 4, skLexCombinations, 0, 7), std::out_of_range);
+    EXPECT_NO_THROW((void)quenvara::Selections(2, 4, skLexCombinations, 6, 6));
+    EXPECT_THROW((void)quenvara::NthSelection(2, 4, skLexCombinations, 6), std::out_of_range);
+}
+
+// Exact counts against the Pascal rows computed wide, for every kind and N, R
+// up to 64 (crossing 2^64 everywhere), and named values at the limit.
+TEST(SelectionCountTest, ExactOrOverflowAtAndPastThe64BitLimit) {
+    const auto fits = [](Wide v) { return v <= static_cast<Wide>(UINT64_MAX); };
+    for (std::uint64_t n = 0; n <= 64; ++n)
+        for (std::uint64_t r = 0; r <= 64; ++r) {
+            Wide power = r == 0 ? 1 : 0;
+            if (r > 0) {
+                power = 1;
+                for (std::uint64_t i = 0; i < r && fits(power); ++i)
+                    power *= n;
+            }
+            Wide arrangements = Choose(n, r);
+            for (std::uint64_t i = 2; i <= r && fits(arrangements); ++i)
+                arrangements *= i;
+            const Wide multisets = r == 0 ? 1 : n == 0 ? 0 : Choose(n + r - 1, r);
+            const Wide want[12] = {Choose(n, r), arrangements, Choose(n, r), arrangements,
+                                   Choose(n, r), Choose(n, r), power,        power,
+                                   power,        multisets,    multisets,    multisets};
+            for (int kind = 0; kind <= 11; ++kind) {
+                SCOPED_TRACE(Case(kind, static_cast<int>(n), static_cast<int>(r)));
+                if (fits(want[kind]))
+                    ASSERT_EQ(quenvara::SelectionCount(r, n, kind),
+                              static_cast<std::uint64_t>(want[kind]));
+                else
+                    ASSERT_THROW((void)quenvara::SelectionCount(r, n, kind), std::overflow_error);
+            }
+        }
+    struct Row {
+        const char* name;
+        std::uint64_t r, n;
+        int kind;
+        std::uint64_t count;
+        bool overflows; // std::overflow_error instead of a count
+    };
+    const std::uint64_t Over = 0;
+    const Row rows[] = {
+        {"C(67,33) fits", 33, 67, skLexCombinations, 14226520737620288370u, false},
+        {"C(68,34) does not", 34, 68, skRevColexCombinations, Over, true},
+        {"20!", 20, 20, skLexPermutations, 2432902008176640000u, false},
+        {"21!", 21, 21, skRevLexPermutations, Over, true},
+        {"20 of 21 arranged", 20, 21, skLexPermutations, Over, true},
+        {"2^63 tuples", 63, 2, skLexTuples, 9223372036854775808u, false},
+        {"2^64 tuples", 64, 2, skLexTuplesAlt, Over, true},
+        {"(2^32 - 1)^2 tuples", 2, 4294967295u, skRevLexTuples, 18446744065119617025u, false},
+        {"2^32 squared", 2, 4294967296u, skLexTuples, Over, true},
+        {"the largest N, one position", 1, UINT64_MAX, skLexTuples, UINT64_MAX, false},
+        {"pairs with repetition of 2^32 - 1", 2, 4294967295u, skLexMultisets, 9223372034707292160u,
+         false},
+        {"multisets past 64 bits in N + R - 1", 2, UINT64_MAX, skLexMultisets, Over, true},
+        {"every value of the largest N", UINT64_MAX, UINT64_MAX, skColexCombinations, 1, false},
+        {"one value, any number of positions", UINT64_MAX, 1, skRevLexMultisets, 1, false},
+        {"65535 choose 30000", 30000, 65535, skLexCombinations, Over, true},
+        {"R = 0 of nothing", 0, 0, skLexTuples, 1, false},
+        {"tuples of nothing", 5, 0, skLexTuples, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.overflows)
+            EXPECT_EQ(quenvara::SelectionCount(row.r, row.n, row.kind), row.count);
+        else
+            EXPECT_THROW((void)quenvara::SelectionCount(row.r, row.n, row.kind),
+                         std::overflow_error);
+    }
+}
+
+// Positions far beyond a walk: each lexicographic combination of 50 out of
+// 100 (C(100, 50) > 2^64) has the rank the combinatorial number system gives,
+// and from a position near 2^64 the ranged walk and NthSelection agree.
+TEST(NthSelectionTest, FarPositionsAgreeWithRanksAndWalking) {
+    const std::uint64_t n = 100, r = 50;
+    for (std::uint64_t index : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{123456789},
+                                std::uint64_t{1} << 63, UINT64_MAX - 1, UINT64_MAX}) {
+        SCOPED_TRACE(index);
+        const Selection s = quenvara::NthSelection(r, n, skLexCombinations, index);
+        ASSERT_EQ(s.size(), r);
+        ASSERT_TRUE(Fits(s, Shape::Increasing));
+        // Before s come, for each position i, the combinations that agree
+        // before i and hold a smaller value at i.
+        Wide rank = 0;
+        std::uint64_t previous = 0;
+        for (std::uint64_t i = 1; i <= r; ++i) {
+            const auto v = static_cast<std::uint64_t>(s[i - 1]);
+            for (std::uint64_t u = previous + 1; u < v; ++u)
+                rank += Choose(n - u, r - i);
+            previous = v;
+        }
+        EXPECT_TRUE(rank == index) << "rank " << static_cast<std::uint64_t>(rank);
+    }
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 8, 9, 11}) {
+        SCOPED_TRACE(kind);
+        const std::uint64_t rr = kind == 1 || kind == 3 ? 30 : 50;
+        const std::uint64_t from = UINT64_MAX - 300;
+        std::uint64_t at = from;
+        for (std::span<const std::int64_t> s : quenvara::Selections(rr, n, kind, from, UINT64_MAX))
+            ASSERT_EQ(Selection(s.begin(), s.end()), quenvara::NthSelection(rr, n, kind, at++));
+        EXPECT_EQ(at, UINT64_MAX);
+    }
+}
+
+// The range is a copyable, sized view, so that an lvalue pipes into the
+// standard views; iterators are independent: a copy stays where it was.
+TEST(SelectionsTest, ACopyableSizedView) {
+    static_assert(std::ranges::view<quenvara::TSelections>);
+    static_assert(std::ranges::sized_range<quenvara::TSelections>);
+    static_assert(std::ranges::input_range<const quenvara::TSelections>);
+    static_assert(std::ranges::borrowed_range<quenvara::TSelections>);
+    static_assert(std::copyable<quenvara::TSelections>);
+    static_assert(std::ranges::view<quenvara::TMultisetPermutations>);
+    static_assert(std::ranges::sized_range<quenvara::TMultisetPermutations>);
+    static_assert(
+        std::sized_sentinel_for<std::default_sentinel_t, quenvara::TSelections::iterator>);
+    auto pairs = quenvara::Selections(2, 4, skLexCombinations);
+#if !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ <= 14)
+    // (clang 14 cannot compile libstdc++ 12's views at all, not even over a
+    // std::vector.)
+    std::vector<Selection> firstTwo;
+    for (std::span<const std::int64_t> s : pairs | std::views::take(2))
+        firstTwo.emplace_back(s.begin(), s.end());
+    EXPECT_EQ(firstTwo, (std::vector<Selection>{{1, 2}, {1, 3}}));
+    std::size_t withFour = 0;
+    for (std::span<const std::int64_t> s :
+         pairs | std::views::filter([](auto s) { return s.back() == 4; }))
+        withFour += s.size() / 2;
+    EXPECT_EQ(withFour, 3u);
+#endif
+    const auto copy = pairs;
+    EXPECT_EQ(Walk(copy), Walk(pairs));
+    // Copies of an iterator, with the row inline and on the heap (N + 2
+    // slots above 32 for the arrangements).
+    for (auto range : {quenvara::Selections(2, 4, skLexCombinations),
+                       quenvara::Selections(2, 40, skLexPermutations)}) {
+        auto it = range.begin();
+        ++it;
+        auto kept = it;
+        const Selection second((*it).begin(), (*it).end());
+        ++it;
+        EXPECT_EQ(Selection((*kept).begin(), (*kept).end()), second);
+        EXPECT_NE(Selection((*it).begin(), (*it).end()), second);
+        EXPECT_EQ(std::default_sentinel - kept, static_cast<std::ptrdiff_t>(range.size() - 1));
+        auto moved = std::move(kept);
+        EXPECT_EQ(Selection((*moved).begin(), (*moved).end()), second);
+        kept = it;
+        EXPECT_EQ(Selection((*kept).begin(), (*kept).end()), Selection((*it).begin(), (*it).end()));
+    }
+}
+
+// ++ on an iterator at its end leaves it there (runs under AddressSanitizer
+// and UBSan, which reported the old iterator's step through a null engine).
+TEST(SelectionsTest, IncrementAtTheEndStaysAtTheEnd) {
+    for (int kind = 0; kind <= 11; ++kind) {
+        SCOPED_TRACE(kind);
+        for (auto range : {quenvara::Selections(3, 5, kind), quenvara::Selections(0, 5, kind),
+                           quenvara::Selections(6, 5, kind, 0, 0)}) {
+            auto it = range.begin();
+            for (std::uint64_t i = 0; i < range.size(); ++i)
+                ++it;
+            ASSERT_TRUE(it == std::default_sentinel);
+            for (int extra = 0; extra < 3; ++extra) {
+                ++it;
+                it++;
+                EXPECT_TRUE(it == std::default_sentinel);
+                EXPECT_EQ(std::default_sentinel - it, 0);
+            }
+        }
+    }
+    quenvara::TSelections::iterator none;
+    ++none;
+    EXPECT_TRUE(none == std::default_sentinel);
+    auto orderings = quenvara::MultisetPermutations({1, 1, 2});
+    auto it = orderings.begin();
+    for (int i = 0; i < 6; ++i)
+        ++it;
+    EXPECT_TRUE(it == std::default_sentinel);
+}
+
+// ---- MultisetPermutations -------------------------------------------------------
+
+// Each distinct ordering once, in lexicographic order: against every ordering
+// of the positions, kept in a sorted set.
+TEST(MultisetPermutationsTest, DistinctOrderingsMatchBruteForce) {
+    const std::vector<Selection> rows = {
+        {},
+        {7},
+        {1, 1},
+        {2, 1, 1},
+        {3, 1, 2, 1},
+        {5, 4, 3, 2, 1},
+        {2, 2, 2, 1, 1, 1},
+        {-5, INT64_MIN, INT64_MAX, -5, 0},
+        {1, 1, 1, 1, 1, 1, 1, 2},
+        {4, 1, 3, 1, 2, 4, 3, 2},
+    };
+    for (const Selection& values : rows) {
+        SCOPED_TRACE(Show(values));
+        std::vector<std::size_t> positions(values.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        std::set<Selection> distinct;
+        do {
+            Selection ordering;
+            for (std::size_t p : positions)
+                ordering.push_back(values[p]);
+            distinct.insert(ordering);
+        } while (std::next_permutation(positions.begin(), positions.end()));
+        const std::vector<Selection> expected(distinct.begin(), distinct.end());
+        const auto range = quenvara::MultisetPermutations(values);
+        std::vector<Selection> walked;
+        for (std::span<const std::int64_t> s : range)
+            walked.emplace_back(s.begin(), s.end());
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(std::ranges::size(range), expected.size());
+    }
+}
+
+// The count is the multinomial, checked with the Pascal rows, and refused
+// past 64 bits; the letters of "aaaaaaaaab" take ten steps, not 10!.
+TEST(MultisetPermutationsTest, CountsAndTheirLimit) {
+    Selection twenty(20), twentyOne(21);
+    std::iota(twenty.begin(), twenty.end(), 1);
+    std::iota(twentyOne.begin(), twentyOne.end(), 1);
+    EXPECT_EQ(quenvara::MultisetPermutations(twenty).size(), 2432902008176640000u);
+    EXPECT_THROW((void)quenvara::MultisetPermutations(twentyOne), std::overflow_error);
+    Selection halves(64, 0);
+    std::fill(halves.begin() + 32, halves.end(), 1);
+    EXPECT_EQ(quenvara::MultisetPermutations(halves).size(),
+              static_cast<std::uint64_t>(Choose(64, 32)));
+    Selection thirds(90, 2);
+    std::fill(thirds.begin(), thirds.begin() + 30, 0);
+    std::fill(thirds.begin() + 30, thirds.begin() + 60, 1);
+    EXPECT_THROW((void)quenvara::MultisetPermutations(thirds),
+                 std::overflow_error); // 90!/(30!)^3 > 2^64
+    const std::string word = "aaaaaaaaab";
+    const Selection letters(word.begin(), word.end());
+    std::vector<std::string> orderings;
+    for (std::span<const std::int64_t> s : quenvara::MultisetPermutations(letters))
+        orderings.emplace_back(s.begin(), s.end());
+    ASSERT_EQ(orderings.size(), 10u);
+    EXPECT_EQ(orderings.front(), "aaaaaaaaab");
+    EXPECT_EQ(orderings.back(), "baaaaaaaaa");
+    EXPECT_TRUE(std::is_sorted(orderings.begin(), orderings.end()));
+}
+
+// ---- Threads ----------------------------------------------------------------------
+
+// Two and four threads, each with an engine of its own, each get a refused
+// Configure: every one of their limit messages reaches the hook. The hook
+// holds each thread until all of them are inside it, so that the deliveries
+// overlap; with one flag for the whole process, all but the first were lost
+// (and ThreadSanitizer reported the race).
+TEST(SelectionThreadsTest, EveryThreadsLimitMessageReachesTheHook) {
+    for (int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        std::mutex lock;
+        std::condition_variable changed;
+        int inside = 0;
+        int delivered = 0;
+        bool allInside = false;
+        const support::SelectionHookGuard hook([&](const std::string& text) {
+            std::unique_lock<std::mutex> held(lock);
+            if (text == "Values for N, R, and selected type exceed max values") ++delivered;
+            if (++inside == threads) allInside = true;
+            changed.notify_all();
+            changed.wait_for(held, std::chrono::seconds(20), [&] { return allInside; });
+        });
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([] {
+                TComboSet s;
+                s.Configure(601, 2, skLexTuples); // refused: more than 600 positions
+            });
+        for (std::thread& w : workers)
+            w.join();
+        EXPECT_TRUE(allInside);
+        EXPECT_EQ(delivered, threads);
+        // And many more refusals side by side, for the race detector.
+        delivered = 0;
+        allInside = true;
+        workers.clear();
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([] {
+                TComboSet s;
+                for (int i = 0; i < 200; ++i) {
+                    s.Configure(601, 2, skLexTuples);
+                    s.Configure(3, 5, skLexPermutations);
+                    while (s.Advance()) {
+                    }
+                }
+            });
+        for (std::thread& w : workers)
+            w.join();
+        EXPECT_EQ(delivered, threads * 200);
+    }
+}
+
+// Four threads walk a quarter each of a range; together they give the whole,
+// in order, as one thread walks it; positions are found by each thread alone.
+TEST(SelectionThreadsTest, PartsWalkedByThreadsGiveTheWhole) {
+    for (int kind : {skLexCombinations, skRevLexPermutations, skColexCombinations, skLexTuples,
+                     skRevLexMultisets}) {
+        SCOPED_TRACE(kind);
+        const std::uint64_t r = 4, n = 9;
+        const std::vector<Selection> whole = Walk(quenvara::Selections(r, n, kind));
+        const std::uint64_t size = whole.size();
+        std::vector<std::vector<Selection>> parts(4);
+        std::vector<std::thread> workers;
+        for (std::uint64_t t = 0; t < 4; ++t)
+            workers.emplace_back([&, t] {
+                parts[t] = Walk(quenvara::Selections(r, n, kind, size * t / 4, size * (t + 1) / 4));
+            });
+        for (std::thread& w : workers)
+            w.join();
+        std::vector<Selection> joined;
+        for (const auto& part : parts)
+            joined.insert(joined.end(), part.begin(), part.end());
+        EXPECT_EQ(joined, whole);
+    }
 }

@@ -5,7 +5,7 @@ Prints the tables in Markdown and, with --into, writes them into a document
 between its "<!-- bench:begin -->" and "<!-- bench:end -->" markers:
 
     bench_tables.py --engines E.csv --start S.csv --paste P.csv --x-paste X.csv \
-                    [--cores N] [--into docs/performance.md]
+                    [--selection COMPILER=CSV ...] [--cores N] [--into docs/performance.md]
 
 The first three files are Google Benchmark's CSV output (aggregates of nine
 repetitions: a name ending in _median is the median, _min the fastest); the
@@ -106,6 +106,28 @@ def engine_tables(figures, cores):
     return lines
 
 
+def selection_tables(runs):
+    """The selection ranges beside what a programmer writes by hand, one table
+    per compiler; runs are "compiler=file.csv"."""
+    lines = []
+    for run in runs:
+        compiler, path = run.split("=", 1)
+        figures = Figures([path])
+        lines += ["", f"| the selection ranges, {compiler} | Quenvara | reference | ratio | ratio, fastest |",
+                  "| --- | --- | --- | --- | --- |"]
+        lines += figures.row("Selections: every 6-subset of 12, 20,000 times (reference: a hand-written loop)",
+                             "Subsets/12/6/20000", "Subsets/Reference/12/6/20000")
+        lines += figures.row("Selections: every ordering of 10 (reference: std::next_permutation)",
+                             "Orderings/10/10/1", "Orderings/Reference/10/10/1")
+        lines += figures.row("Selections: every arrangement of 5 out of 10, 10 times (reference: "
+                             "each subset by the hand loop, its orderings by std::next_permutation)",
+                             "Arrangements/10/5/10", "Arrangements/Reference/10/5/10")
+        lines += figures.row("MultisetPermutations of 1 1 2 2 3 3 4 4 5 5, 10 times (reference: "
+                             "std::next_permutation over the same sorted vector)",
+                             "Multiset/5/2/10", "Multiset/Reference/5/2/10")
+    return lines
+
+
 def size(count):
     """1048576 -> "1 MB", 102400 -> "100 KB"."""
     value, unit = (count / 1048576, "MB") if count >= 1048576 else (count / 1024, "KB")
@@ -176,11 +198,13 @@ def main():
     parser.add_argument("--start", required=True)
     parser.add_argument("--paste", required=True)
     parser.add_argument("--x-paste", required=True)
+    parser.add_argument("--selection", action="append", default=[], metavar="COMPILER=CSV",
+                        help="the selection benchmark's figures built by one compiler")
     parser.add_argument("--cores", type=int, default=os.cpu_count())
     parser.add_argument("--into", help="the document whose bench markers receive the tables")
     arguments = parser.parse_args()
     figures = Figures([arguments.engines, arguments.start])
-    lines = engine_tables(figures, arguments.cores)
+    lines = engine_tables(figures, arguments.cores) + selection_tables(arguments.selection)
     lines += [""] + paste_table(arguments.paste) + [""] + x_paste_table(arguments.x_paste)
     table = "\n".join(lines)
     print(table)

@@ -67,6 +67,7 @@ install_engines() {
 run_consumer() {
     "$1/consumer" || fail "the consumer's checks failed"
     "$1/plugin_loader" "$1/consumer_plugin.so" || fail "the shared object on the engines failed"
+    "$1/consumer_selections" || fail "the selection interface's checks failed"
 }
 
 # run_examples <dir of the built examples>: each example's output, against
@@ -125,6 +126,10 @@ with_pkg_config() {
         fail "the shared object does not link with pkg-config"
     "$cxx" -std=c++17 "${strict[@]}" "$consumer/plugin_loader.cpp" -ldl "${extra[@]}" -o "$out/plugin_loader" ||
         fail "the loader does not build"
+    # shellcheck disable=SC2046
+    "$cxx" -std=c++20 "${strict[@]}" "$consumer/selections.cpp" \
+        $(pkg-config --cflags --libs quenvara-selection) "${extra[@]}" -o "$out/consumer_selections" ||
+        fail "the selection interface's checks do not build with pkg-config"
     run_consumer "$out"
     for example in primes_below:quenvara-primes word_orderings:quenvara-selection \
                    number_partitions:quenvara-partitions; do

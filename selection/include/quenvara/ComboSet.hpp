@@ -9,7 +9,7 @@
 //   skLexMultisets       11 12 13 14 22 23 24 33 34 44
 //
 // Use: Configure(R, N, kind); then while (Advance()) read Chosen[1..R].
-// Or, in C++20, walk a range with an engine of its own:
+// In C++20 this header also brings the exact interface of Selections.hpp:
 //   for (std::span<const std::int64_t> s : quenvara::Selections(2, 4, quenvara::skLexCombinations))
 //       ... s[0], s[1] are 1 2, then 1 3, ..., 3 4
 #pragma once
@@ -19,13 +19,8 @@
 #include <functional>
 #include <string>
 #include <utility>
-#if __cplusplus >= 202002L
-#include <cstddef>
-#include <iterator>
-#include <memory>
-#include <ranges>
-#include <span>
-#endif
+
+#include <quenvara/SelectionSteps.hpp>
 
 namespace quenvara {
 
@@ -81,8 +76,11 @@ class TComboSet {
     // N = R = Total = 0 with both arrays cleared, and Advance answers false.
     // The hook may call Configure: its configuration is the one that stands
     // when the outer call returns. While the hook runs, a refused Configure
-    // does not send the message again; and the hook may replace
-    // SelectionMessageHook, which takes effect from the next message.
+    // on the same thread does not send the message again; and the hook may
+    // replace SelectionMessageHook, which takes effect from the next message.
+    // Engines on several threads each send their own messages, so a hook
+    // they share must be safe to call from those threads at once (and is
+    // best set before they start).
     void Configure(std::uint16_t R, std::uint16_t N, std::uint8_t Kind);
 
     // Steps to the next selection in place; true when Chosen[1..R] holds a
@@ -92,25 +90,11 @@ class TComboSet {
     // arrangement kinds a scan of the value flags.
     bool Advance() {
         // Every ordering of 1..N (R = N) after the first is stepped here,
-        // inline, the way std::next_permutation does: find the last ascent,
-        // swap in the next larger value of the suffix, reverse the suffix.
-        // The set of values never changes, so Taken stays as it is. The last
-        // ordering, and every other kind, go to the out-of-line step.
-        if (InPlaceOrderings) {
-            const std::size_t n = R;
-            std::size_t i = n - 1;
-            while (Chosen[i] > Chosen[i + 1])
-                --i; // Chosen[0] = 0 ends the scan
-            if (i != 0) {
-                std::size_t j = n;
-                while (Chosen[j] < Chosen[i])
-                    --j;
-                std::swap(Chosen[i], Chosen[j]);
-                for (std::size_t a = i + 1, b = n; a < b; ++a, --b)
-                    std::swap(Chosen[a], Chosen[b]);
-                return true;
-            }
-        }
+        // inline, the way std::next_permutation does (Chosen[0] = 0 is the
+        // sentinel that finds the last one). The set of values never
+        // changes, so Taken stays as it is. The last ordering, and every
+        // other kind, go to the out-of-line step.
+        if (InPlaceOrderings && steps::NextOrdering(Chosen.data(), R, std::less<>())) return true;
         return Step();
     }
 
@@ -146,80 +130,10 @@ extern TComboSet* Selector;
 void StartSelection();
 void StopSelection();
 
-#if __cplusplus >= 202002L
-
-// The selections of one configuration as a C++20 range: Selections(R, N,
-// Kind) walks exactly what Configure(R, N, Kind) followed by Advance() until
-// false would give, in the same order, each element a span over Chosen[1..R]
-// (R as Configure adjusted it). A refused request (see Configure) and codes
-// above 11 give an empty range; a refusal sends the limit message to
-// SelectionMessageHook, as Configure does.
-//
-// The range owns a TComboSet of its own (about 9.7 KB, allocated once by the
-// range's constructor), so two ranges can be walked side by side and neither
-// touches Selector. begin() configures that engine and steps to the first
-// selection: calling it again starts the walk afresh, and the iterators of a
-// range share its one engine (an input range, walked once per begin()).
-//
-// A view: range-for and std::ranges::distance work on it, and so do the
-// standard views (std::views::take, filter, ...) where the compiler handles
-// its standard library's views (GCC 12 does, clang 14 with libstdc++ 12 not).
-//
-// Lifetime: the span an iterator gives views the engine's slots; it is valid
-// until that iterator (or another of the same range) moves, and never past
-// the range itself. Copy the values to keep them.
-// Cost: each step is one Advance (no allocation); std::ranges::distance
-// walks the whole range; the count without walking is
-// TComboSet::CountSelections.
-class TSelections : public std::ranges::view_base {
-  public:
-    class iterator {
-      public:
-        using value_type = std::span<const std::int64_t>;
-        using difference_type = std::ptrdiff_t;
-        using iterator_concept = std::input_iterator_tag;
-
-        iterator() = default;
-        value_type operator*() const { return {Engine->Chosen.data() + 1, Engine->R}; }
-        iterator& operator++() {
-            if (!Engine->Advance()) Engine = nullptr;
-            return *this;
-        }
-        void operator++(int) { ++*this; }
-        friend bool operator==(const iterator& It, std::default_sentinel_t) {
-            return It.Engine == nullptr;
-        }
-
-      private:
-        friend class TSelections;
-        explicit iterator(TComboSet* Walked) : Engine(Walked) {}
-        TComboSet* Engine = nullptr; // nullptr once the walk is over
-    };
-
-    TSelections(std::uint16_t R, std::uint16_t N, std::uint8_t Kind)
-        : Engine(std::make_unique<TComboSet>()), AskedR(R), AskedN(N), AskedKind(Kind) {}
-
-    iterator begin() {
-        Engine->Configure(AskedR, AskedN, AskedKind);
-        iterator First(Engine.get());
-        ++First;
-        return First;
-    }
-    std::default_sentinel_t end() const { return {}; }
-
-  private:
-    std::unique_ptr<TComboSet> Engine;
-    std::uint16_t AskedR;
-    std::uint16_t AskedN;
-    std::uint8_t AskedKind;
-};
-
-// The selections of R values out of 1..N of a kind, in the engine's order
-// (note the argument order of Configure: R first). See TSelections.
-inline TSelections Selections(std::uint16_t R, std::uint16_t N, std::uint8_t Kind) {
-    return {R, N, Kind};
-}
-
-#endif
-
 } // namespace quenvara
+
+#if __cplusplus >= 202002L
+// The exact interface beside the engine: Selections, SelectionCount,
+// NthSelection and MultisetPermutations.
+#include <quenvara/Selections.hpp>
+#endif
