@@ -1,6 +1,6 @@
 // A clipboard owner for the end-to-end tests of pasting, on the platform Qt
 // is given (X11 or Wayland): takes the clipboard with one offer, prints
-// "owning" once it holds it, and keeps it until it is killed.
+// "owning" once it has made the offer, and keeps it until it is killed.
 //   clipboard_owner text TEXT          offers TEXT as plain text
 //   clipboard_owner die-on-paste TEXT  offers TEXT, and exits the moment a
 //                                      client asks for it, without an answer
@@ -8,12 +8,20 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
+
+// Says once on standard output that the clipboard is held.
+void SayOwning() {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::puts("owning");
+    std::fflush(stdout);
+}
 
 class TOffer : public QMimeData {
   public:
@@ -26,6 +34,9 @@ class TOffer : public QMimeData {
     QVariant retrieveData(const QString& Type, QMetaType) const override {
         if (!Offered.contains(Type)) return {};
         if (Die) {
+            // Asked maybe while the offer is still being made (a Wayland
+            // client may read it at once).
+            SayOwning();
             std::fputs("asked for the data: exiting\n", stderr);
             _exit(0);
         }
@@ -58,11 +69,6 @@ int main(int argc, char* argv[]) {
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setMimeData(offer);
-    // Told once the platform has taken the offer (at once under X11; under
-    // Wayland after a round trip).
-    QTimer::singleShot(0, [] {
-        std::puts("owning");
-        std::fflush(stdout);
-    });
+    SayOwning();
     return QGuiApplication::exec();
 }
