@@ -8,6 +8,7 @@
 #include "LinkStrip.hpp"
 #include "Memo.hpp"
 #include "Messages.hpp"
+#include "PageOpener.hpp"
 #include "Placement.hpp"
 #include "ProgramEngines.hpp"
 #include "Texts.hpp"
@@ -127,6 +128,8 @@ void TForm1::BuildControls() {
     WirePress(Part2Btn, &TForm1::Part2BtnClick);
     connect(Memo2, &TMemo::Clicked, this, [this] { Answer(&TForm1::Memo2Click); });
     connect(StaticText1, &TLinkStrip::Clicked, this, &TForm1::StaticText1Click);
+    // Pages open through an opener the window watches, one at a time.
+    if (TPageOpener::Applies()) TPageOpener::InstallFor(new TPageOpener(this));
     BuildActions();
     ApplyColours();
 }
@@ -218,7 +221,7 @@ bool TForm1::event(QEvent* Event) {
 }
 
 bool TForm1::Occupied() const {
-    return Answering || QApplication::activeModalWidget() != nullptr;
+    return Answering || BoxOpen() || QApplication::activeModalWidget() != nullptr;
 }
 
 void TForm1::Answer(void (TForm1::*Handler)()) {
@@ -252,7 +255,9 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::StaticText1Click() {
-    // Like the shell's "open", a failure to start a browser is not reported.
+    // Through the window's page opener where there is one (TPageOpener): a
+    // click while the page is still being opened is dropped, and a page that
+    // does not open is told in a box with its address.
     QDesktopServices::openUrl(CreditUrl);
 }
 

@@ -2,10 +2,14 @@
 #include "Messages.hpp"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStringList>
@@ -15,14 +19,23 @@
 
 namespace {
 
-// Room kept around a box's text inside the screen's available area: the box's
-// own margins and button row, and a window manager's frame.
+// Room kept around a box's text inside the area it may take: the box's own
+// margins and button row, and a window manager's frame.
 constexpr int ChromeWidth = 80;
 constexpr int ChromeHeight = 140;
+// Room kept between a box drawn inside its window and the window's edges, and
+// the width of its frame and shadow.
+constexpr int InsideMargin = 12;
+constexpr int FrameWidth = 1;
+constexpr int ShadowWidth = 4;
 
-// A message box whose text keeps one row per line where the screen is wide
+std::optional<bool> InsideOverride;
+int OpenBoxes = 0;
+
+// A message box whose text keeps one row per line where the room is wide
 // enough (the stock box wraps at about half the screen's width), and which is
-// never larger than the screen's available area.
+// never larger than its room: the screen's available area for a box of its
+// own, its window's inside for a box drawn there.
 class TMessageBox : public QMessageBox {
   public:
     TMessageBox(const QString& Text, QWidget* Owner)
@@ -37,12 +50,20 @@ class TMessageBox : public QMessageBox {
         return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
     }
 
+    // The room the box may take: for a box inside a window, the window less
+    // a margin, in the window's coordinates.
+    QRect Room() const {
+        if (isWindow()) return AvailableArea(this);
+        const QWidget* layer = parentWidget();
+        return layer->rect().adjusted(InsideMargin, InsideMargin, -InsideMargin, -InsideMargin);
+    }
+
   protected:
     void showEvent(QShowEvent* Event) override {
         // The box sizes itself from its layout's minimum width, on showing and
         // on every layout request; a text label at least as wide as the text's
         // widest line keeps each line on one row through all of them.
-        const QRect area = AvailableArea(this);
+        const QRect area = Room();
         if (QLabel* label = TextLabel()) {
             const QMargins margins = label->contentsMargins();
             const int indent = qMax(label->indent(), 0) + qMax(label->margin(), 0);
@@ -54,6 +75,11 @@ class TMessageBox : public QMessageBox {
         QMessageBox::showEvent(Event);
         if (width() > area.width() || height() > area.height())
             setFixedSize(size().boundedTo(area.size()));
+        if (!isWindow()) {
+            // The OK button takes the keyboard, as it does in a box of its own.
+            if (QAbstractButton* ok = button(QMessageBox::Ok)) ok->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         // Placed before it had its size: centred on its owner again, inside the area.
         const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
         QRect placed(QPoint(), frameGeometry().size().boundedTo(area.size()));
@@ -61,6 +87,33 @@ class TMessageBox : public QMessageBox {
         placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
         placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
         move(placed.topLeft());
+    }
+
+    // Inside a window, Tab and Shift+Tab go round the box's own controls.
+    bool focusNextPrevChild(bool Next) override {
+        if (isWindow()) return QMessageBox::focusNextPrevChild(Next);
+        QWidget* const start = focusWidget() != nullptr ? focusWidget() : this;
+        QWidget* candidate = start;
+        do {
+            candidate = Next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+            if (isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled() &&
+                (candidate->focusPolicy() & Qt::TabFocus) != 0) {
+                candidate->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        } while (candidate != start && candidate != this);
+        return true;
+    }
+
+    bool event(QEvent* Event) override {
+        // Inside a window, the window's shortcuts (Ctrl+Q, Ctrl+Return) wait
+        // until the box is closed, as they do behind a box of its own: every
+        // key pressed in the box is the box's.
+        if (!isWindow() && Event->type() == QEvent::ShortcutOverride) {
+            Event->accept();
+            return true;
+        }
+        return QMessageBox::event(Event);
     }
 
   private:
@@ -71,6 +124,114 @@ class TMessageBox : public QMessageBox {
         return nullptr;
     }
 };
+
+// Over the whole inside of a window while a box is drawn there: draws nothing
+// but the box's frame and shadow, takes every click and wheel turn aimed at
+// the controls beneath, and keeps the box centred as the window's size
+// changes (maximised, restored, resized by the compositor).
+class TBoxLayer : public QWidget {
+  public:
+    explicit TBoxLayer(QWidget* Window) : QWidget(Window) {
+        setObjectName(QStringLiteral("BoxLayer"));
+        setGeometry(Window->rect());
+        Window->installEventFilter(this);
+    }
+
+    void Hold(QWidget* Box) {
+        Held = Box;
+        Box->installEventFilter(this);
+        Centre();
+    }
+
+  protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == parentWidget() && Event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        } else if (Watched == parentWidget() && Event->type() == QEvent::Hide &&
+                   !Event->spontaneous()) {
+            // The window closed under the box (its title bar's button, the
+            // compositor): the box goes with it, as a box of its own would.
+            // (A window minimised is hidden by the window system: the box
+            // stays.)
+            if (auto* box = qobject_cast<QDialog*>(Held)) box->reject();
+        } else if (Watched == Held &&
+                   (Event->type() == QEvent::Resize || Event->type() == QEvent::Move ||
+                    Event->type() == QEvent::Show)) {
+            Centre();
+        }
+        return QWidget::eventFilter(Watched, Event);
+    }
+    void resizeEvent(QResizeEvent* Event) override {
+        QWidget::resizeEvent(Event);
+        Centre();
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (Held == nullptr || !Held->isVisible()) return;
+        QPainter painter(this);
+        const QRect box = Held->geometry();
+        for (int i = ShadowWidth; i > 0; --i) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 18));
+            painter.drawRect(box.adjusted(-FrameWidth - i + 2, -FrameWidth - i + 2, FrameWidth + i,
+                                          FrameWidth + i));
+        }
+        painter.setPen(QPen(palette().color(QPalette::Dark), FrameWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(-FrameWidth, -FrameWidth, 0, 0));
+    }
+    void mousePressEvent(QMouseEvent* Event) override { Event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* Event) override { Event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* Event) override { Event->accept(); }
+    void wheelEvent(QWheelEvent* Event) override { Event->accept(); }
+
+  private:
+    void Centre() {
+        if (Held == nullptr) return;
+        QRect placed(QPoint(), Held->size());
+        placed.moveCenter(rect().center());
+        placed.moveLeft(qMax(placed.left(), 0));
+        placed.moveTop(qMax(placed.top(), 0));
+        if (Held->geometry() != placed) Held->move(placed.topLeft());
+        update();
+    }
+    QWidget* Held = nullptr;
+};
+
+// Counts the open boxes while one is shown.
+class TOpenBox {
+  public:
+    TOpenBox() { ++OpenBoxes; }
+    ~TOpenBox() { --OpenBoxes; }
+    TOpenBox(const TOpenBox&) = delete;
+    TOpenBox& operator=(const TOpenBox&) = delete;
+};
+
+// A box of the program's with its text, selectable or not.
+TMessageBox* MakeBox(const QString& Text, TBoxText Kind, QWidget* Parent) {
+    auto* box = new TMessageBox(Text, Parent);
+    if (Kind == TBoxText::Selectable)
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return box;
+}
+
+// Shows Text in a box drawn inside Window until the box is closed; the focus
+// goes back to where it was. The box belongs to the window's layer, so that
+// the window, should it go meanwhile, takes both with it.
+void ExecInside(const QString& Text, TBoxText Kind, QWidget* Window) {
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    const QPointer<TBoxLayer> layer = new TBoxLayer(Window);
+    TMessageBox* box = MakeBox(Text, Kind, layer);
+    box->setParent(layer, Qt::Widget);
+    box->setAutoFillBackground(true);
+    // Placed by the layer, not by the dialog's own centring on a window.
+    box->setAttribute(Qt::WA_Moved);
+    layer->Hold(box);
+    layer->show();
+    layer->raise();
+    box->exec();
+    delete layer;
+    if (focusBefore != nullptr) focusBefore->setFocus(Qt::OtherFocusReason);
+}
 
 bool IsLineBreak(QChar c) {
     return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
@@ -110,7 +271,10 @@ QString ElidedRow(QString Text, const QFontMetrics& Metrics, int Width) {
 }
 
 QSize MessageRoom(const QWidget* Owner, const QFontMetrics& Metrics) {
-    const QRect area = TMessageBox::AvailableArea(Owner);
+    QRect area = TMessageBox::AvailableArea(Owner);
+    if (Owner != nullptr && BoxesInsideWindow())
+        area = Owner->window()->rect().adjusted(InsideMargin, InsideMargin, -InsideMargin,
+                                                -InsideMargin);
     return {area.width() - ChromeWidth, qMax(area.height() - ChromeHeight, Metrics.lineSpacing())};
 }
 
@@ -200,16 +364,39 @@ QString FormatToFit(const QString& Format, std::initializer_list<QVariant> Args,
     return FormatArgs(Format, shortened);
 }
 
-void ShowMessage(QWidget* Owner, const QString& Text) {
-    QString shown = Text;
-    shown.replace(u'\r', u'\n');
-    TMessageBox box(shown, Owner);
-    box.exec();
+bool BoxesInsideWindow() {
+    if (InsideOverride.has_value()) return *InsideOverride;
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-void ShowMessage(QWidget* Owner, const QString& Format, std::initializer_list<QVariant> Args) {
+void SetBoxesInsideWindow(std::optional<bool> Inside) {
+    InsideOverride = Inside;
+}
+
+bool BoxOpen() {
+    return OpenBoxes > 0;
+}
+
+void ShowMessage(QWidget* Owner, const QString& Text, TBoxText Kind) {
+    QString shown = Text;
+    shown.replace(u'\r', u'\n');
+    const TOpenBox open;
+    QWidget* window = Owner != nullptr ? Owner->window() : nullptr;
+    if (window != nullptr && BoxesInsideWindow()) {
+        ExecInside(shown, Kind, window);
+        return;
+    }
+    // A dialog of one fixed size: X11 window managers are asked for no
+    // maximise button (Qt's Motif hints), Windows gives none.
+    const QPointer<TMessageBox> box = MakeBox(shown, Kind, Owner);
+    box->exec();
+    delete box;
+}
+
+void ShowMessage(QWidget* Owner, const QString& Format, std::initializer_list<QVariant> Args,
+                 TBoxText Kind) {
     const QFontMetrics metrics(QApplication::font("QMessageBox"));
-    ShowMessage(Owner, FormatToFit(Format, Args, metrics, MessageRoom(Owner, metrics)));
+    ShowMessage(Owner, FormatToFit(Format, Args, metrics, MessageRoom(Owner, metrics)), Kind);
 }
 
 void ShowEngineMessage(const std::string& Text) {

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 class QFontMetrics;
@@ -36,15 +37,41 @@ QString WesternDigits(const QString& Number, const QLocale& Locale);
 QString FormatToFit(const QString& Format, std::initializer_list<QVariant> Args,
                     const QFontMetrics& Metrics, const QSize& Room);
 
-// Shows Text in a modal box with an OK button, owned by Owner. A carriage
-// return in Text starts a new line; each line shows on one row where the
-// screen is wide enough, and the box never exceeds the screen's available
-// area.
-void ShowMessage(QWidget* Owner, const QString& Text);
+// How a box's text can be worked: read only, or selectable with the mouse
+// and the keyboard, so that it can be copied (an address to paste elsewhere).
+enum class TBoxText { Fixed, Selectable };
+
+// Shows Text in a modal box with an OK button, owned by Owner, and returns
+// once it is closed (OK, Return, Escape, or its window's close button). A
+// carriage return in Text starts a new line; each line shows on one row where
+// the room is wide enough, and the box never exceeds it.
+//
+// Where the platform lets the program place a window (X11, Windows), the box
+// is a window of its own, of one fixed size (no maximise function offered),
+// centred on Owner's window and inside the screen's available area. Under Wayland no client can
+// place a window, and compositors differ in what they do with a box that
+// names its window (GNOME's places it as any new window, weston at an offset;
+// a box maximised by weston ended the program): there the box is drawn inside
+// Owner's window, centred, above its controls, which take no click and no
+// key until it closes, and it follows the window as the compositor maximises
+// or resizes it. Either way the screen reader meets a box with its text and
+// its OK button.
+void ShowMessage(QWidget* Owner, const QString& Text, TBoxText Kind = TBoxText::Fixed);
+
+// Whether boxes are drawn inside their window (Wayland) rather than as
+// windows of their own. SetBoxesInsideWindow overrides the platform's choice
+// (for tests); std::nullopt gives it back.
+bool BoxesInsideWindow();
+void SetBoxesInsideWindow(std::optional<bool> Inside);
+
+// Whether a box is open now, of either kind: a control's handler that would
+// open another box, or start work behind the open one, can check it.
+bool BoxOpen();
 
 // Shows Format filled with Args (FormatText) in a box as ShowMessage does,
-// a string argument shortened (FormatToFit) so that the box fits the screen.
-void ShowMessage(QWidget* Owner, const QString& Format, std::initializer_list<QVariant> Args);
+// a string argument shortened (FormatToFit) so that the box fits its room.
+void ShowMessage(QWidget* Owner, const QString& Format, std::initializer_list<QVariant> Args,
+                 TBoxText Kind = TBoxText::Fixed);
 
 // The selection engine's message hook while the window exists: a box owned by
 // the active window.

@@ -23,6 +23,10 @@ namespace {
 constexpr qint64 LargestFrame = 1000;
 // X11 coordinates are 16-bit; a place beyond these is no place on a screen.
 constexpr qint64 LargestPlace = 32767;
+// Room left under Wayland for a desktop's panels, which the output's
+// available geometry does not leave out there: the height of a panel such as
+// KDE's, weston's or GNOME's top bar.
+constexpr int WaylandPanelRoom = Scaled(60);
 
 bool Between(qint64 value, qint64 low, qint64 high) {
     return value >= low && value <= high;
@@ -173,14 +177,28 @@ void TPlacement::PlaceOnShow() {
     }
     // The compositor places the window, and the available geometry is the
     // whole output, its panels included: where the designed size does not
-    // fit there, the compositor is asked for all the room it gives.
+    // fit there, the compositor is asked for all the room it gives. The
+    // window's own size, which it takes again when the user restores it from
+    // that maximised state, is first made the largest that fits the output
+    // (the panel scrolls), not the designed one that does not.
     Placed = Settled = true;
     const QScreen* where = Window.screen();
     if (where == nullptr) return;
     const QSize designed = DesignClient.grownBy(DesignFrame);
     const QRect area = where->availableGeometry();
-    if (designed.width() > area.width() || designed.height() > area.height())
+    if (designed.width() > area.width() || designed.height() > area.height()) {
+        // The frame the toolkit draws, or where the compositor draws it (the
+        // toolkit then reports none), the designed one.
+        const QWindow* handle = Window.windowHandle();
+        QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+        if (frame.isNull()) frame = DesignFrame;
+        // Wayland reports the whole output, and the compositor keeps the room
+        // of its panels (weston's and GNOME's at the top, KDE's below).
+        const QMargins panels(0, WaylandPanelRoom, 0, 0);
+        Window.resize(
+            DesignClient.boundedTo(area.size().shrunkBy(frame + panels)).expandedTo(QSize(1, 1)));
         Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
+    }
 }
 
 void TPlacement::Settle() {

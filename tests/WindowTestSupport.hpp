@@ -111,14 +111,15 @@ inline QStringList LinesOf(const QPlainTextEdit* memo) {
 
 // What a modal box said while an action ran; it is closed with its OK button.
 struct BoxSeen {
-    QString Text;               // empty when no box came up
-    bool CursorWasBusy = false; // whether the busy cursor showed with the box
-    int Boxes = 0;              // how many boxes came up
-    QRect Frame;                // the box, in screen coordinates
-    QRect OkButton;             // its OK button, in screen coordinates
-    QRect Screen;               // the available area of the box's screen
-    int TextHeight = 0;         // the height of the box's text
-    int LineSpacing = 0;        // of the box's text's font
+    QString Text;                // empty when no box came up
+    bool CursorWasBusy = false;  // whether the busy cursor showed with the box
+    int Boxes = 0;               // how many boxes came up
+    QRect Frame;                 // the box, in screen coordinates
+    QRect OkButton;              // its OK button, in screen coordinates
+    QRect Screen;                // the available area of the box's screen
+    int TextHeight = 0;          // the height of the box's text
+    int LineSpacing = 0;         // of the box's text's font
+    bool TextSelectable = false; // whether its text can be selected by mouse and keys
 };
 
 // Runs Action, reading and closing any box it shows. An action whose box comes
@@ -142,6 +143,8 @@ inline BoxSeen RunAndReadBox(const std::function<void()>& action, int waitMs = 0
             if (label->text() == seen.Text) {
                 seen.TextHeight = label->height();
                 seen.LineSpacing = label->fontMetrics().lineSpacing();
+                seen.TextSelectable = label->textInteractionFlags().testFlags(
+                    Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             }
         ok->click();
     });

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,39 @@ TEST_F(MemoTest, PastesAndDropsThatJoinStayWithinTheBound) {
     EXPECT_EQ(memo->document()->characterCount() - 1, PasteBound);
     QGuiApplication::clipboard()->clear();
     memo->clear();
+}
+
+// A press while the message of a cut paste is open (a box no handler
+// opened) starts no question behind it.
+TEST_F(MemoTest, APressWhileThePasteMessageIsOpenStartsNothing) {
+    TMemo* memo = form->Memo1;
+    const QStringList statement = LinesOf(memo);
+    memo->setFocus(Qt::OtherFocusReason);
+    memo->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QString(PasteBound, u'7'));
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        seen << box->text();
+        if (seen.size() == 1)
+            QTimer::singleShot(0, [&] { form->Part1Btn->click(); });
+        else
+            box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    QTest::keySequence(memo, QKeySequence::Paste);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 2; }, 10000));
+    // The first box seen twice: the press opened none of its own.
+    QCoreApplication::processEvents();
+    poll.stop();
+    ASSERT_GE(seen.size(), 2);
+    for (const QString& text : seen)
+        EXPECT_TRUE(text.startsWith("The pasted text holds")) << text.toStdString();
+    QGuiApplication::clipboard()->clear();
+    memo->setPlainText(statement.join(u'\n'));
 }
 
 // A clipboard with nothing to paste: no data at all (as when its owner has

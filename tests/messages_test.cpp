@@ -4,11 +4,18 @@
 #include "Form1Fixture.hpp"
 #include "Messages.hpp"
 
+#include <QAccessible>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +156,129 @@ TEST_F(MessageBoxTest, TheQuestion2BoxWritesEveryNumberInOneScript) {
             RunAndReadBox([&] { QTest::mouseClick(form->Part1Btn, Qt::LeftButton); });
         EXPECT_EQ(nativeDigits(first.Text), 0) << name;
     }
+}
+
+// Boxes drawn inside the window, as under Wayland, for the length of a test.
+class TInsideGuard {
+  public:
+    TInsideGuard() { SetBoxesInsideWindow(true); }
+    ~TInsideGuard() { SetBoxesInsideWindow(std::nullopt); }
+    TInsideGuard(const TInsideGuard&) = delete;
+    TInsideGuard& operator=(const TInsideGuard&) = delete;
+};
+
+class InsideBoxTest : public Form1KeyboardTest {
+  protected:
+    // The box drawn inside the window, once it shows.
+    QMessageBox* Box() const {
+        for (QMessageBox* box : form->findChildren<QMessageBox*>())
+            if (box->isVisible()) return box;
+        return nullptr;
+    }
+    // Presses the first button, then runs While with the box open (the
+    // window's own event loop runs meanwhile, as the box's does); the box must
+    // be closed by While or after it by Return, and the press must return.
+    void WithQuestion1Box(const std::function<void(QMessageBox&)>& While) {
+        bool ran = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Box() != nullptr; }, 5000)) << "no box";
+            EXPECT_TRUE(BoxOpen());
+            While(*Box());
+            ran = true;
+            if (QMessageBox* box = Box())
+                QTest::keyClick(box->button(QMessageBox::Ok), Qt::Key_Return);
+        });
+        QTest::mouseClick(form->Part1Btn, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(Box(), nullptr);
+        EXPECT_FALSE(BoxOpen());
+    }
+    TInsideGuard inside;
+};
+
+// Under Wayland a box is part of the window, centred over it whatever size
+// the compositor gives the window, with its text, its OK button and its
+// accessible parts; not a window the compositor could place or maximise.
+TEST_F(InsideBoxTest, TheBoxIsDrawnCentredInsideTheWindowAndFollowsItsSize) {
+    const auto centred = [&](const QMessageBox& box) {
+        const QPoint offset = box.mapTo(form.get(), box.rect().center()) - form->rect().center();
+        return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
+    };
+    WithQuestion1Box([&](QMessageBox& box) {
+        EXPECT_FALSE(box.isWindow());
+        EXPECT_EQ(box.window(), form.get());
+        EXPECT_EQ(QApplication::topLevelWidgets().count(&box), 0);
+        EXPECT_TRUE(box.text().startsWith("There are 0 primes containing exactly one occurrence"));
+        EXPECT_TRUE(centred(box)) << box.mapTo(form.get(), QPoint()).x() << ","
+                                  << box.mapTo(form.get(), QPoint()).y();
+        EXPECT_TRUE(form->rect().contains(QRect(box.mapTo(form.get(), QPoint()), box.size())));
+        // Maximised or resized by the compositor: centred again.
+        form->resize(form->size() + QSize(300, 200));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return centred(box); }, 2000));
+        form->resize(form->size() - QSize(300, 200));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return centred(box); }, 2000));
+        // A screen reader finds the box's text and its OK button in the window.
+        QAccessibleInterface* ok =
+            QAccessible::queryAccessibleInterface(box.button(QMessageBox::Ok));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->actionInterface() != nullptr &&
+                    ok->actionInterface()->actionNames().contains(
+                        QAccessibleActionInterface::pressAction()));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+        QAccessibleInterface* up = ok;
+        while (up != nullptr && up->object() != form.get())
+            up = up->parent();
+        EXPECT_EQ(up, window);
+    });
+}
+
+// While the box is open nothing behind it takes a click or a key: a click
+// on the other button, the window's Ctrl+Q and Tab all stay with the box;
+// Return and Escape close it, and the focus goes back where it was.
+TEST_F(InsideBoxTest, TheControlsBehindTheBoxTakeNothingUntilItCloses) {
+    WithQuestion1Box([&](QMessageBox& box) {
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ok->hasFocus(); }, 2000));
+        // Clicks where the other button and the summary are, as the window
+        // system delivers them: to whatever is on top there.
+        for (QWidget* behind : {static_cast<QWidget*>(form->Part2Btn), form->Memo2->viewport()})
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                              behind->mapTo(form.get(), QPoint(10, behind->height() - 10)));
+        QTest::qWait(50);
+        EXPECT_TRUE(LinesOf(form->Memo2).isEmpty()) << "Question 2 ran behind the box";
+        EXPECT_EQ(form->findChildren<QMessageBox*>().size(), 1);
+        QTest::keyClick(ok, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(form->isVisible()) << "Ctrl+Q closed the window behind the box";
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_TRUE(box.isAncestorOf(QApplication::focusWidget()));
+        }
+    });
+    // Back on the button that opened it, which its click had given the focus.
+    EXPECT_EQ(QApplication::focusWidget(), form->Part1Btn);
+    // Escape closes it too.
+    bool closed = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Box() != nullptr; }, 5000));
+        QTest::keyClick(Box()->button(QMessageBox::Ok), Qt::Key_Escape);
+        closed = Box() == nullptr;
+    });
+    QTest::mouseClick(form->Part1Btn, Qt::LeftButton);
+    EXPECT_TRUE(closed);
+}
+
+// The window closed under an open box (its title bar's close button): the
+// box goes with it, and the press that opened it returns.
+TEST_F(InsideBoxTest, ClosingTheWindowClosesItsBox) {
+    bool closed = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Box() != nullptr; }, 5000));
+        form->close();
+        closed = QTest::qWaitFor([&] { return Box() == nullptr; }, 5000);
+    });
+    QTest::mouseClick(form->Part1Btn, Qt::LeftButton);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(BoxOpen());
 }
 
 } // namespace

@@ -19,6 +19,10 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
                clang llvm "libclang-rt-dev|libclang-rt-@clang@-dev" strace lintian mandoc xclip
                clang-format clang-tidy shellcheck weston qt6-wayland
                pkgconf) # pkgconf: the engines' consumer tests also build with plain $(pkg-config ...)
+# The desktops' compositors, for the window's end-to-end tests under GNOME's,
+# KDE's and wlroots' (tests/e2e/desktops_e2e.sh); for the tests only.
+DESKTOP_TEST_PACKAGES=(mutter kwin-wayland sway)
+TEST_PACKAGES+=("${DESKTOP_TEST_PACKAGES[@]}")
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
 # shellcheck disable=SC2034 # read by the scripts that source this file

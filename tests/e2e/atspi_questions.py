@@ -19,11 +19,12 @@ def main_window():
 
 
 def box_saying(words, window):
-    """The OK button of a box (a top-level other than the window) whose text
-    holds words, and the text."""
-    for top in application() or []:
-        if top is None or top == window:
-            continue
+    """The OK button of a box whose text holds words, and the text: a box of
+    its own (a top-level other than the window), or one drawn inside the
+    window (under Wayland), a group of its own there."""
+    boxes = [top for top in application() or [] if top is not None and top != window]
+    boxes += [n for n in descendants(window) if n.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)]
+    for top in boxes:
         nodes = list(descendants(top))
         said = [text_of(n) for n in nodes if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)]
         ok = [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and "OK" in (n.name or "")]

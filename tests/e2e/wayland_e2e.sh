@@ -84,7 +84,7 @@ start_weston 800 480
 start_program
 timeout 300 /usr/bin/python3 "$here/atspi_questions.py" q1 --min-width 790 || { cat "$work/err" >&2; fail "no answer on 800x480"; }
 strip_shown() {
-    import -window "$weston_window" "$work/output.png"
+    import -window "$output_window" "$work/output.png"
     local blue
     # The count is the last line: ImageMagick 7 (Debian 13) prints a word of
     # its own before it.

@@ -13,6 +13,10 @@
 #   install_test.sh lintian  <build dir>   lintian finds no error and no warning in either package
 #   install_test.sh manual   <build dir>   the manual page passes mandoc's and groff's checks
 #                                          and carries the version and the release date
+#   install_test.sh release  <build dir>   a build made as ./run makes it (the release presets,
+#                                          only the targets they build) installs with
+#                                          cmake --install into a prefix of the user's own,
+#                                          one with a space in its name, as into ~/.local
 set -euo pipefail
 mode=$1
 build=$(realpath "$2")
@@ -185,6 +189,32 @@ layout)
     status=0
     QT_QPA_PLATFORM=offscreen timeout 5 "$work/usr/bin/${exec_line%% *}" >"$work/out.log" 2>&1 || status=$?
     [ "$status" -eq 124 ] || { cat "$work/out.log" >&2; fail "the program ended with status $status instead of running"; }
+    ;;
+release)
+    # The release build as ./run makes it, in a folder of the test's own: the
+    # configure preset, and only the targets of the build preset of the same
+    # name, read from CMakePresets.json.
+    cmake --preset release -S "$source_dir" -B "$work/release" >"$work/configure.log" 2>&1 ||
+        { cat "$work/configure.log" >&2; fail "the release build did not configure"; }
+    mapfile -t targets < <(/usr/bin/python3 -c '
+import json, sys
+presets = json.load(open(sys.argv[1]))["buildPresets"]
+print("\n".join(next(p for p in presets if p["name"] == "release").get("targets", ["all"])))' \
+        "$source_dir/CMakePresets.json")
+    cmake --build "$work/release" -j "$(( $(nproc) > 8 ? 8 : $(nproc) ))" --target "${targets[@]}" >"$work/build.log" 2>&1 ||
+        { tail -n 30 "$work/build.log" >&2; fail "the release build failed"; }
+    prefix="$work/home of a user/.local"
+    cmake --install "$work/release" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log" >&2; fail "cmake --install from the release build failed"; }
+    got=$(cd "$prefix" && find . -type f -o -type l | sed 's:^\./::' | sort)
+    # The development files of that build: its type's, in its library folder.
+    release_libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$work/release/CMakeCache.txt")
+    release_development=${development_sorted//-$config.cmake/-release.cmake}
+    release_development=${release_development//$libdir\//$release_libdir/}
+    all_sorted=$(printf '%s\n' "$expected_sorted" "$release_development" | sort)
+    [ "$got" = "$all_sorted" ] || fail "installed files differ: $(diff <(echo "$all_sorted") <(echo "$got") || true)"
+    check_tree "$prefix"
+    zcat "$prefix/share/man/man1/quenvara.1.gz" | grep -q '^\.TH' || fail "the installed manual page is not a manual page"
     ;;
 package)
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
