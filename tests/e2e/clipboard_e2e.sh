@@ -73,8 +73,8 @@ paste_expecting() {
 
 # The cases of one owner: its offer given in full, pasted while it runs
 # (nothing where it offers no text or exits when asked), then after it has
-# exited (nothing, or the text it offered: Qt under Wayland keeps what it has
-# read of an offer, and may paste it again once the owner has gone).
+# exited (nothing, or the text it offered: under weston the program pastes
+# that text again once the owner has gone, from what Qt read of the offer).
 #   owner_cases <what it pastes while it runs> <clipboard_owner's arguments...>
 owner_cases() {
     local pasted=$1
