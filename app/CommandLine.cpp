@@ -40,6 +40,34 @@ constexpr auto QtValueOptions = std::to_array<TQtOption>({
 constexpr auto QtFlags = std::to_array<std::string_view>(
     {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync", "-testability", "-cmap"});
 
+// The length of the well-formed UTF-8 sequence Text starts with (2 to 4
+// bytes), or 0 where it starts with none.
+std::size_t Utf8SequenceLength(std::string_view Text) {
+    const auto lead = static_cast<unsigned char>(Text[0]);
+    const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    if (lead < 0xc2 || lead > 0xf4 || Text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(Text[i]) & 0xc0U) != 0x80) return 0;
+    const auto second = static_cast<unsigned char>(Text[1]);
+    // Overlong forms, surrogates and values past U+10FFFF.
+    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) ||
+        (lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second > 0x8f))
+        return 0;
+    return length;
+}
+
+// Appends each byte of Bytes as an escape: \n, \r and \t, else \xNN.
+void AppendEscaped(std::string& Shown, std::string_view Bytes) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    for (const char c : Bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\n' || byte == '\r' || byte == '\t')
+            Shown += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : "\\t";
+        else
+            Shown += {'\\', 'x', Hex[byte >> 4U], Hex[byte & 15U]};
+    }
+}
+
 enum class TKind : std::uint8_t { Help, Version, QtFlag, QtValue, QtJoined, Unknown };
 
 TKind KindOf(std::string_view Argument, TCommandLineSystem System) {
@@ -83,6 +111,7 @@ TCommandLine ReadCommandLine(int Argc, const char* const* Argv, TCommandLineSyst
             }
             ++i; // the value, whatever it looks like
             if (argument == "-platform" || argument == "--platform") line.Platform = Argv[i];
+            if (argument == "-display" || argument == "--display") line.Display = Argv[i];
             break;
         case TKind::QtFlag:
         case TKind::QtJoined:
@@ -98,6 +127,24 @@ TCommandLine ReadCommandLine(int Argc, const char* const* Argv, TCommandLineSyst
         }
     }
     return line;
+}
+
+std::string EscapedForTerminal(std::string_view Text) {
+    std::string shown;
+    for (std::size_t i = 0; i < Text.size();) {
+        const auto byte = static_cast<unsigned char>(Text[i]);
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(Text.substr(i));
+        // A C1 control (U+0080 to U+009F) is 0xc2 followed by 0x80 to 0x9f.
+        const bool control = byte < 0x20 || byte == 0x7f || length == 0 ||
+                             (byte == 0xc2 && static_cast<unsigned char>(Text[i + 1]) < 0xa0);
+        const std::string_view sequence = Text.substr(i, length == 0 ? 1 : length);
+        if (control)
+            AppendEscaped(shown, sequence);
+        else
+            shown += sequence;
+        i += sequence.size();
+    }
+    return shown;
 }
 
 std::string VersionText() {
@@ -140,10 +187,11 @@ int AnswerCommandLine(const TCommandLine& Line, std::ostream& Out, std::ostream&
         break;
     }
     const bool option = !Line.Refused.empty() && Line.Refused.front() == '-';
+    const std::string refused = EscapedForTerminal(Line.Refused);
     Err << "quenvara: "
-        << (Line.MissingValue ? "the option \"" + Line.Refused + "\" needs a value"
-            : option          ? "unknown option \"" + Line.Refused + "\""
-                              : "unexpected argument \"" + Line.Refused + "\"")
+        << (Line.MissingValue ? "the option \"" + refused + "\" needs a value"
+            : option          ? "unknown option \"" + refused + "\""
+                              : "unexpected argument \"" + refused + "\"")
         << "; \"quenvara --help\" lists the options.\n"
         << std::flush;
     return 2;

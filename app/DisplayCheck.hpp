@@ -10,12 +10,17 @@
 // compositor, a platform plugin missing or failing to load, an unknown
 // platform), the process prints NoDisplaySentence on standard error and exits
 // with status 1 instead of aborting. Once the application object exists the
-// held messages go out as usual.
+// held messages go out as usual. A message that QT_FATAL_WARNINGS or
+// QT_FATAL_CRITICALS makes fatal, then or later, goes out with what was held
+// before it and a sentence naming the variable, and ends the program as Qt
+// would (abort), never silently.
 class TDisplayCheck {
   public:
     // Program is the command that started the program, for the hint;
-    // PlatformArgument the value of a -platform option, empty without one.
-    explicit TDisplayCheck(const QString& Program, const QString& PlatformArgument = QString());
+    // PlatformArgument and DisplayArgument the values of the -platform and
+    // -display options, empty without them.
+    explicit TDisplayCheck(const QString& Program, const QString& PlatformArgument = QString(),
+                           const QString& DisplayArgument = QString());
     ~TDisplayCheck();
     TDisplayCheck(const TDisplayCheck&) = delete;
     TDisplayCheck& operator=(const TDisplayCheck&) = delete;

@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -123,9 +124,9 @@ void TForm1::BuildControls() {
     setTabOrder(Memo2, Memo3);
     setTabOrder(Memo3, StaticText1);
 
-    connect(Part1Btn, &QPushButton::clicked, this, &TForm1::Part1BtnClick);
-    connect(Part2Btn, &QPushButton::clicked, this, &TForm1::Part2BtnClick);
-    connect(Memo2, &TMemo::Clicked, this, &TForm1::Memo2Click);
+    WirePress(Part1Btn, &TForm1::Part1BtnClick);
+    WirePress(Part2Btn, &TForm1::Part2BtnClick);
+    connect(Memo2, &TMemo::Clicked, this, [this] { Answer(&TForm1::Memo2Click); });
     connect(StaticText1, &TLinkStrip::Clicked, this, &TForm1::StaticText1Click);
     // Pages open through an opener the window watches, one at a time.
     if (TPageOpener::Applies()) TPageOpener::InstallFor(new TPageOpener(this));
@@ -140,7 +141,7 @@ void TForm1::BuildActions() {
     ListLineAction->setShortcutContext(Qt::WidgetShortcut);
     Memo2->addAction(ListLineAction);
     Memo2->AddContextAction(ListLineAction);
-    connect(ListLineAction, &QAction::triggered, this, &TForm1::Memo2Click);
+    connect(ListLineAction, &QAction::triggered, this, [this] { Answer(&TForm1::Memo2Click); });
 
     QuitAction = new QAction(this);
     // The platform's Quit keys, and Ctrl+Q where the platform has none (its
@@ -217,6 +218,36 @@ bool TForm1::event(QEvent* Event) {
         break;
     }
     return QWidget::event(Event);
+}
+
+bool TForm1::Occupied() const {
+    return Answering || BoxOpen() || QApplication::activeModalWidget() != nullptr;
+}
+
+void TForm1::Answer(void (TForm1::*Handler)()) {
+    if (Occupied()) return;
+    Answering = true;
+    const auto answered = qScopeGuard([this] { Answering = false; });
+    (this->*Handler)();
+}
+
+void TForm1::WirePress(QPushButton* Button, void (TForm1::*Handler)()) {
+    // Every press, by mouse, keys or an accessibility action, starts with
+    // pressed; one made while the window is occupied is counted, and the
+    // click it ends in is dropped, however late it comes. A press made
+    // otherwise forgets any count left by a press that never clicked.
+    connect(Button, &QPushButton::pressed, this, [this, Button] {
+        int& behind = PressedBehindBox[Button];
+        behind = Occupied() ? behind + 1 : 0;
+    });
+    connect(Button, &QPushButton::clicked, this, [this, Button, Handler] {
+        int& behind = PressedBehindBox[Button];
+        if (behind > 0) {
+            --behind;
+            return;
+        }
+        Answer(Handler);
+    });
 }
 
 void TForm1::FormActivate() {

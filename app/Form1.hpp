@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -61,7 +62,9 @@ class TForm1 : public QWidget {
     // The page the credit strip opens.
     static const QUrl CreditUrl;
 
-    // Handlers, wired to the window's events.
+    // Handlers, wired to the window's events. A press of a button, a click
+    // on a summary line or the listing's keys start their handler only while
+    // no other question, listing or box is under way (Answer).
     void FormActivate();     // window activated
     void StaticText1Click(); // credit strip clicked: opens CreditUrl
     void Part1BtnClick();    // Question 1
@@ -86,6 +89,18 @@ class TForm1 : public QWidget {
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
+    // Runs Handler, unless the window is occupied: a question, a listing or a
+    // box under way. A press that arrives then is dropped, not queued: the
+    // box blocks the mouse and the keys, not a screen reader's press action,
+    // whose click moreover comes a tenth of a second later (animateClick),
+    // perhaps once the box has closed (WirePress).
+    void Answer(void (TForm1::*Handler)());
+    bool Occupied() const;
+    void WirePress(QPushButton* Button, void (TForm1::*Handler)());
+    bool Answering = false;
+    // For each button, the presses made while the window was occupied whose
+    // clicks are still to come.
+    std::map<QPushButton*, int> PressedBehindBox;
     void BuildControls();
     void BuildActions();
     // The statement dark on its pale yellow, the link a blue that reads on

@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtMath>
 
@@ -109,19 +110,25 @@ void TMemo::EndOfProgramOutput() {
 
 const char* const TMemo::PasteCutMessage =
     "The pasted text holds %.0n characters; only its first %.0n were pasted.\r"
-    "A paste takes at most %.0n characters.";
+    "A text area holds at most %.0n characters.";
+
+bool TMemo::canInsertFromMimeData(const QMimeData* Source) const {
+    return Source != nullptr && Source->hasText();
+}
 
 void TMemo::insertFromMimeData(const QMimeData* Source) {
-    const QString text = Source->hasText() ? Source->text() : QString();
-    if (text.size() <= MaxPastedCharacters) {
-        QPlainTextEdit::insertFromMimeData(Source);
-        return;
-    }
+    const QString text = Source != nullptr && Source->hasText() ? Source->text() : QString();
+    if (text.isEmpty()) return;
+    // The room left once the selection, which the text replaces, is gone.
+    const QTextCursor cursor = textCursor();
+    const qsizetype held = qsizetype(document()->characterCount()) - 1 -
+                           (cursor.selectionEnd() - cursor.selectionStart());
+    qsizetype kept = qBound<qsizetype>(0, MaxPastedCharacters - held, text.size());
     // Never half of a character outside the Basic Multilingual Plane.
-    qsizetype kept = MaxPastedCharacters;
-    if (text.at(kept - 1).isHighSurrogate()) --kept;
-    insertPlainText(text.left(kept));
+    if (kept < text.size() && kept > 0 && text.at(kept - 1).isHighSurrogate()) --kept;
+    if (kept > 0) insertPlainText(kept == text.size() ? text : text.left(kept));
     ensureCursorVisible();
+    if (kept == text.size()) return;
     // Once the paste has been handled, not inside it.
     const double whole = double(text.size());
     QTimer::singleShot(0, this, [this, whole, kept] {
@@ -322,6 +329,9 @@ bool TMemo::HasLongRun(int FromBlock, int ToBlock) const {
 
 void TMemo::KeepLayoutLinear(int Position, int Added) {
     const QTextDocument* doc = document();
+    for (QTextBlock block = doc->findBlock(Position);
+         block.isValid() && block.position() <= Position + Added; block = block.next())
+        block.layout()->setCacheEnabled(block.length() > LongestWrappedRun);
     const bool anywhere = wordWrapMode() == QTextOption::WrapAnywhere;
     bool longRun = false;
     if (anywhere) {

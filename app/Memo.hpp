@@ -33,12 +33,13 @@ class TMemo : public QPlainTextEdit {
     // of them).
     void PaintFrame(QPainter* Painter, const QRect& Area) const;
 
-    // The most characters one paste (or drop) puts into the area. The
-    // toolkit lays out and shapes a paragraph as a whole, again after each
-    // key typed into it: a pasted 5 MB line without a break takes a second a
-    // key and hundreds of megabytes, a line of this length a tenth of a
-    // second. A longer text is cut to its first characters, the rest left
-    // out, and a message says so; nothing already in the area is lost.
+    // The most characters pastes and drops leave in the area, however many
+    // of them join. The toolkit lays out and shapes a paragraph as a whole,
+    // again after each key typed into it: a pasted 5 MB line without a break
+    // takes a second a key and hundreds of megabytes, a line of this length
+    // a tenth of a second. A text that does not fit is cut to its first
+    // characters, the rest left out, and a message says so; nothing already
+    // in the area is lost.
     static constexpr qsizetype MaxPastedCharacters = qsizetype(1) << 19;
     // The message shown after such a cut.
     static const char* const PasteCutMessage;
@@ -63,6 +64,12 @@ class TMemo : public QPlainTextEdit {
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    // Qt 6.4 reads the first of a source's formats without asking whether
+    // there is one, so a clipboard that offers none (its owner has exited
+    // and no clipboard manager holds it, a fresh display) crashes it; and an
+    // owner may exit while the paste asks for its data. The text is read
+    // here, once, and inserted as plain text: without text nothing changes.
+    bool canInsertFromMimeData(const QMimeData* Source) const override;
     void insertFromMimeData(const QMimeData* Source) override;
 
   private:
@@ -74,11 +81,15 @@ class TMemo : public QPlainTextEdit {
     // which makes a paragraph of n characters without spaces cost n * n / row
     // length (a pasted 400 KB line takes seconds, 1 MB minutes). While such a
     // paragraph is present the area wraps anywhere, which is linear; it goes
-    // back to word wrapping once none remains.
+    // back to word wrapping once none remains. A long paragraph also keeps its
+    // shaped text between layouts: Qt drops it after each layout and shapes
+    // the whole paragraph again for each blink of the caret, which made the
+    // idle program use a few per cent of a core with a line of half a million
+    // characters in the area.
     void KeepLayoutLinear(int Position, int Added);
     bool HasLongRun(int FromBlock, int ToBlock) const;
     // A paragraph holding a run of more characters than this without a space
-    // is wrapped anywhere.
+    // is wrapped anywhere; a paragraph longer than this keeps its shaped text.
     static constexpr int LongestWrappedRun = 4096;
 
     TMemoFrame* Frame;

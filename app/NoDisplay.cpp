@@ -2,11 +2,22 @@
 // environment and from what Qt said while it tried.
 #include "NoDisplay.hpp"
 
+#include <QByteArray>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -68,16 +79,50 @@ QString WaylandProblem(const TDisplayEnvironment& Environment, const QStringList
                                     "while WAYLAND_DISPLAY is not set (%1)")
                          .arg(refused)
                    : QStringLiteral("no Wayland compositor answers at WAYLAND_DISPLAY=%1 (%2)")
-                         .arg(Environment.WaylandDisplay, refused);
+                         .arg(ShellQuoted(Environment.WaylandDisplay), refused);
     return WithReason(QStringLiteral("the Wayland platform plugin cannot be loaded"),
                       LoadFailure(Said, QStringLiteral("wayland")));
 }
 
-// Why no X server could be reached at DISPLAY.
+// The display the program asked for, as the user named it.
+QString DisplayNamed(const TDisplayEnvironment& Environment) {
+    return Environment.DisplayArgument.isEmpty()
+               ? QStringLiteral("DISPLAY=") + ShellQuoted(Environment.Display)
+               : QStringLiteral("-display ") + ShellQuoted(Environment.DisplayArgument);
+}
+
+// Why no X server could be reached at the display asked for: none named,
+// none answering, or one that wants a key the program did not bring.
 QString NoXServer(const TDisplayEnvironment& Environment) {
-    return Environment.Display.isEmpty()
-               ? QStringLiteral("DISPLAY is not set")
-               : QStringLiteral("no X server answers at DISPLAY=%1").arg(Environment.Display);
+    if (Environment.Display.isEmpty() && Environment.DisplayArgument.isEmpty())
+        return QStringLiteral("DISPLAY is not set");
+    if (Environment.XServerWantsKey)
+        return QStringLiteral("the X server at %1 refused the connection for want of "
+                              "authorisation (%2)")
+            .arg(DisplayNamed(Environment),
+                 Environment.Authority.isEmpty()
+                     ? QStringLiteral("XAUTHORITY is not set")
+                     : QStringLiteral("XAUTHORITY=%1 holds no key it takes")
+                           .arg(ShellQuoted(Environment.Authority)));
+    return QStringLiteral("no X server answers at %1").arg(DisplayNamed(Environment));
+}
+
+// The number of a local display on its first screen (":7", ":7.0",
+// "unix:7"), or -1.
+int LocalDisplayNumber(const QString& Display) {
+    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d{1,5})(?:\\.0)?$"));
+    const QRegularExpressionMatch match = local.match(Display);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The command that starts the program under Xvfb: where -display names a
+// local display that no server holds, Xvfb is started there, so that the
+// command keeps the option as the user gave it; else on a free display.
+QString XvfbCommand(const TDisplayEnvironment& Environment, const QString& Command) {
+    const int number = LocalDisplayNumber(Environment.DisplayArgument);
+    if (number < 0 || Environment.XServerListening) return QStringLiteral("xvfb-run -a ") + Command;
+    return QStringLiteral("xvfb-run -n %1 %2 -display %3")
+        .arg(QString::number(number), Command, ShellQuoted(Environment.DisplayArgument));
 }
 
 bool NoXConnection(const QStringList& Said) {
@@ -128,18 +173,60 @@ bool InDesktopSession(const TDisplayEnvironment& Environment) {
            !Environment.CurrentDesktop.isEmpty() || !Environment.WaylandDisplay.isEmpty();
 }
 
+// The socket of a local display (":7", ":7.0", "unix:7"), X7 in the folder
+// of X sockets; a null string for a remote display (host:10.0, as ssh
+// forwards it) or anything else.
+QString LocalSocketPath(const QString& Display, const QString& Sockets) {
+    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
+    const QRegularExpressionMatch match = local.match(Display);
+    return match.hasMatch() ? Sockets + QStringLiteral("/X") + match.captured(1) : QString();
+}
+
 } // namespace
 
-TDisplayEnvironment TDisplayEnvironment::Current(const QString& PlatformArgument) {
+TDisplayEnvironment TDisplayEnvironment::Current(const QString& PlatformArgument,
+                                                 const QString& DisplayArgument) {
     TDisplayEnvironment environment;
     environment.Display = qEnvironmentVariable("DISPLAY");
+    environment.DisplayArgument = DisplayArgument;
+    environment.Authority = qEnvironmentVariable("XAUTHORITY");
     environment.WaylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
     environment.Platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     environment.PlatformArgument = PlatformArgument;
     environment.SessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     environment.CurrentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-    environment.XServerListening = LocalXServerSocket(environment.Display);
+    const QString display = DisplayArgument.isEmpty() ? environment.Display : DisplayArgument;
+    environment.XServerListening = LocalXServerSocket(display);
+    environment.XServerWantsKey = environment.XServerListening && XServerRefusesWithoutKey(display);
     return environment;
+}
+
+QString ShellQuoted(const QString& Text) {
+    static const QRegularExpression literal(QStringLiteral("^[A-Za-z0-9_@%+:,./-]+$"));
+    if (literal.match(Text).hasMatch()) return Text;
+    const auto control = [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0);
+    };
+    // Other control characters would act on the terminal inside quotes too:
+    // such a text is written $'...', with escapes, as bash, zsh and ksh read it.
+    if (std::none_of(Text.begin(), Text.end(),
+                     [&](QChar c) { return control(c) && c != u'\n' && c != u'\t'; })) {
+        QString quoted = Text;
+        quoted.replace(u'\'', QStringLiteral("'\\''"));
+        return u'\'' + quoted + u'\'';
+    }
+    QString quoted = QStringLiteral("$'");
+    for (const QChar c : Text) {
+        if (c == u'\'' || c == u'\\')
+            quoted += u'\\' + QString(c);
+        else if (control(c))
+            for (const char byte : QString(c).toUtf8())
+                quoted += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(byte), 2, 16,
+                                                      QChar(u'0'));
+        else
+            quoted += c;
+    }
+    return quoted + u'\'';
 }
 
 QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringList& QtSaid,
@@ -152,8 +239,7 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
     const QString x11 = X11Problem(Environment, QtSaid);
     const QStringList problems = Problems(Environment, QtSaid, requested, source, x11);
 
-    QString command = Program.isEmpty() ? QStringLiteral("quenvara") : Program;
-    if (command.contains(u' ')) command = u'\'' + command + u'\'';
+    const QString command = ShellQuoted(Program.isEmpty() ? QStringLiteral("quenvara") : Program);
     // The command as suggested carries no -platform; QT_QPA_PLATFORM=xcb
     // overrides a platform the environment forces.
     const bool forced = !requested.isEmpty() && requested != u"xcb";
@@ -166,25 +252,75 @@ QString NoDisplaySentence(const TDisplayEnvironment& Environment, const QStringL
     QString advice;
     if (x11Broken)
         advice = QStringLiteral("installing what Qt names as missing mends it");
+    else if (!x11.isNull() && Environment.XServerWantsKey)
+        advice = QStringLiteral("set XAUTHORITY to the file that holds the server's key, or run "
+                                "it under Xvfb instead: %1xvfb-run -a %2")
+                     .arg(prefix, command);
     else if (forced && Environment.XServerListening)
-        advice = QStringLiteral("it runs on the X display with: %1%2").arg(prefix, command);
-    else if (InDesktopSession(Environment))
         advice =
-            QStringLiteral("it can run under Xvfb instead: %1xvfb-run -a %2").arg(prefix, command);
+            QStringLiteral("it runs on the X display with: %1%2%3")
+                .arg(prefix, command,
+                     Environment.DisplayArgument.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" -display ") + ShellQuoted(Environment.DisplayArgument));
+    else if (InDesktopSession(Environment))
+        advice = QStringLiteral("it can run under Xvfb instead: %1%2")
+                     .arg(prefix, XvfbCommand(Environment, command));
     else
         advice = QStringLiteral("start it from a desktop session, or without one under Xvfb: "
-                                "%1xvfb-run -a %2")
-                     .arg(prefix, command);
+                                "%1%2")
+                     .arg(prefix, XvfbCommand(Environment, command));
     return QStringLiteral("Quenvara needs a display, but %1; %2")
         .arg(problems.join(QStringLiteral(", and ")), advice);
 }
 
 bool LocalXServerSocket(const QString& Display, const QString& Sockets) {
-    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
-    const QRegularExpressionMatch match = local.match(Display);
-    if (!match.hasMatch()) return false;
+    const QString path = LocalSocketPath(Display, Sockets);
     std::error_code error;
-    const std::filesystem::path socket =
-        (Sockets + QStringLiteral("/X") + match.captured(1)).toStdString();
-    return std::filesystem::is_socket(socket, error);
+    return !path.isNull() && std::filesystem::is_socket(path.toStdString(), error);
+}
+
+bool XServerRefusesWithoutKey(const QString& Display, const QString& Sockets) {
+#ifdef _WIN32
+    Q_UNUSED(Display);
+    Q_UNUSED(Sockets);
+    return false;
+#else
+    const QByteArray path = LocalSocketPath(Display, Sockets).toLocal8Bit();
+    sockaddr_un address{};
+    if (path.isEmpty()) return false;
+    if (path.size() >= qsizetype(sizeof(address.sun_path))) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (server < 0) return false;
+    const auto closed = qScopeGuard([server] { close(server); });
+    if (connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        return false;
+    // The client's opening: little-endian byte order, protocol 11.0, no
+    // authorisation protocol and no key.
+    const unsigned char opening[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (send(server, opening, sizeof(opening), MSG_NOSIGNAL) != qsizetype(sizeof(opening)))
+        return false;
+    // The server's answer starts with 0 (refused, with its reason), 1
+    // (accepted) or 2 (more authorisation wanted); the reason follows the
+    // first 8 bytes, its length in the second.
+    QByteArray answer;
+    char part[256];
+    pollfd wait{server, POLLIN, 0};
+    while (answer.size() < 8 || answer.size() < 8 + static_cast<unsigned char>(answer[1])) {
+        if (poll(&wait, 1, 2000) != 1) return false;
+        const ssize_t got = recv(server, part, sizeof(part), 0);
+        if (got <= 0) break;
+        answer.append(part, qsizetype(got));
+        if (answer.size() >= 8 && answer[0] != 0) break;
+    }
+    if (answer.isEmpty()) return false;
+    if (answer[0] == 2) return true;
+    // Xvfb and Xorg say "Authorization required, but no authorization
+    // protocol specified", or "No protocol specified" where host access is
+    // what refuses.
+    const QByteArray reason = answer.mid(8);
+    return answer[0] == 0 && (reason.contains("uthoriz") || reason.contains("protocol specified"));
+#endif
 }

@@ -1,5 +1,6 @@
-// The display settings the program checks as it starts: scale factors read
-// before Qt sees them, and the screen's colour depth once it is open.
+// The settings the program checks as it starts: the limit of open files and
+// scale factors read before Qt sees them, and the screen's colour depth once
+// it is open.
 #pragma once
 
 #include <QString>
@@ -18,3 +19,13 @@ void DropUnusableScaleFactors();
 inline constexpr int LeastScreenDepth = 16;
 // The sentence for a screen Qt cannot draw on, of Depth bits per pixel.
 QString ShallowScreenSentence(int Depth);
+
+// The open files the program needs at the least: the display's connection,
+// the event loop's wakeups, the session and accessibility buses, fonts, the
+// browser opener's pipes. A whole session, both questions and a listing,
+// runs under this limit; under 16, GLib ends the program at the first click.
+inline constexpr int LeastOpenFiles = 64;
+// Where the limit of open files is below LeastOpenFiles, raises it as far as
+// the hard limit allows, up to 1024; returns the sentence for a hard limit
+// below LeastOpenFiles, else an empty string.
+QString RaiseOpenFilesLimit();

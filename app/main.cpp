@@ -38,15 +38,16 @@ QString ProgramCommand(int argc, char** argv) {
 // The application object; without a display, or on a screen Qt cannot draw
 // on, one sentence and none (exit status 1). Scale factors Qt cannot draw
 // with are dropped before Qt reads them.
-std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const std::string& Platform) {
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const TCommandLine& Line) {
     DropUnusableScaleFactors();
     std::unique_ptr<QApplication> application;
     {
 #ifndef Q_OS_WIN
         // Windows always has its desktop; the check's sentences are about X11 and Wayland.
-        const TDisplayCheck check(ProgramCommand(argc, argv), QString::fromLocal8Bit(Platform));
+        const TDisplayCheck check(ProgramCommand(argc, argv), QString::fromLocal8Bit(Line.Platform),
+                                  QString::fromLocal8Bit(Line.Display));
 #else
-        Q_UNUSED(Platform);
+        Q_UNUSED(Line);
 #endif
         application = std::make_unique<QApplication>(argc, argv);
     }
@@ -80,9 +81,16 @@ int main(int argc, char* argv[]) {
     if (line.Action != TCommandLine::clRun) return AnswerCommandLine(line, std::cout, std::cerr);
 #endif
 
+    // Too few open files would end the program at its first click, its
+    // window shown; one sentence instead, before any window.
+    const QString openFiles = RaiseOpenFilesLimit();
+    if (!openFiles.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(openFiles));
+        return 1;
+    }
     int status = 0;
     {
-        const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv, line.Platform);
+        const std::unique_ptr<QApplication> application = OpenDisplay(argc, argv, line);
         if (application == nullptr) return 1;
         // The engines only once there is a window to answer in.
         quenvara::StartEngines();

@@ -1,6 +1,7 @@
 // Benchmarks of the engines and of Question 2's road, each beside a plain
 // reference written here: the same work done the straightforward way.
 // Run by tools/bench.sh; names ending in "/Reference" are the references.
+#include "BenchCommon.hpp"
 #include "PrimeSets.hpp"
 #include "ProgramEngines.hpp"
 #include <quenvara/ComboSet.hpp>
@@ -73,17 +74,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-[[noreturn]] void Abort(const char* what) {
-    std::fprintf(stderr, "benchmark aborted: %s\n", what);
-    std::abort();
-}
-
-// The fastest of a benchmark's repetitions, reported beside the median: on a
-// shared machine a repetition can only be slowed down, never sped up, so the
-// fastest ones of two benchmarks compare their code more steadily.
-double FastestRun(const std::vector<double>& Runs) {
-    return Runs.empty() ? 0.0 : *std::min_element(Runs.begin(), Runs.end());
-}
+using bench::Abort;
+using bench::FastestRun;
 
 // ---------------------------------------------------------------------------
 // Question 2's road.

@@ -5,11 +5,12 @@
 // default (only the small sizes: 400 KB takes seconds there) and into one that
 // wraps anywhere throughout, a bare text layout of one long line (the least
 // memory the toolkit needs to show it as one paragraph), and a click on a 5 MB
-// line. A paste takes at most 524,288 characters (TMemo::MaxPastedCharacters):
-// the summary's cases past it measure the cut paste, whose message box is
-// closed as soon as it shows. bench/paste_x_bench.sh measures the real program
-// under X. Counters: the resident memory when the case starts, after it, and
-// its peak (each case's own: the peak is restarted when a case begins).
+// line. An area holds at most 524,288 characters after pastes
+// (TMemo::MaxPastedCharacters): the summary's cases past it measure the cut
+// paste, whose message box is closed as soon as it shows.
+// bench/paste_x_bench.sh measures the real program under X. Counters: the
+// resident memory when the case starts, after it, and its peak (each case's
+// own: the peak is restarted when a case begins).
 #include "Form1.hpp"
 #include "ProgramEngines.hpp"
 

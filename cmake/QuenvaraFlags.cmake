@@ -4,7 +4,8 @@
 #
 # quenvara_target_flags(<target>)
 #   warnings (top-level builds only), -Werror (QUENVARA_WERROR), AddressSanitizer
-#   and UBSanitizer (QUENVARA_SANITIZE) and libFuzzer's coverage instrumentation
+#   and UBSanitizer (QUENVARA_SANITIZE), ThreadSanitizer (QUENVARA_SANITIZE_THREAD,
+#   the engines' build of tests/engines_tsan.sh) and libFuzzer's coverage instrumentation
 #   (QUENVARA_BUILD_FUZZ), the distribution's build flags (QUENVARA_HARDEN:
 #   the package's build). Every flag is PRIVATE: nothing reaches the users of
 #   a library through its link interface.
@@ -57,6 +58,10 @@ function(quenvara_target_flags target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(QUENVARA_SANITIZE_THREAD)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
   if(QUENVARA_BUILD_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)

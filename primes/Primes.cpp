@@ -27,15 +27,31 @@ std::int64_t TruncSqrt(std::int64_t n) {
     return static_cast<std::int64_t>(std::sqrt(static_cast<long double>(n)));
 }
 
+// The primes below 2^16, by a sieve of the odd numbers. Each constant below is
+// evaluated on its own, within the default limits of constant evaluation of
+// GCC and clang alike (clang allows 2^20 steps per evaluation).
+constexpr std::array<std::uint32_t, primes_detail::InverseCount + 1> MakePrimesBelow65536() {
+    std::array<std::uint32_t, primes_detail::InverseCount + 1> primes{};
+    std::array<bool, 32768> composite{}; // slot i stands for 2i + 1
+    for (std::uint32_t i = 3; i < 256; i += 2)
+        if (!composite[i / 2])
+            for (std::uint32_t j = i * i; j < 65536; j += 2 * i)
+                composite[j / 2] = true;
+    std::size_t k = 1;
+    primes[k] = 2;
+    for (std::uint32_t i = 1; i < 32768; ++i)
+        if (!composite[i]) primes[++k] = 2 * i + 1;
+    return primes;
+}
+
+constexpr std::array<std::uint32_t, primes_detail::InverseCount + 1> PrimesBelow65536 =
+    MakePrimesBelow65536();
+
 // The inverses of the primes below 2^16 and their limits (TrialDivision.hpp).
 constexpr primes_detail::TInverses MakeInverses() {
     primes_detail::TInverses table{};
-    std::array<bool, 65536> composite{};
-    std::size_t k = 0;
-    for (std::uint32_t i = 2; i < 65536; ++i) {
-        if (composite[i]) continue;
-        for (std::uint32_t j = i * i; i < 256 && j < 65536; j += i)
-            composite[j] = true;
+    for (std::size_t k = 1; k <= primes_detail::InverseCount; ++k) {
+        const std::uint32_t i = PrimesBelow65536[k];
         std::uint32_t inverse = 0x80000000u;
         if (i != 2) {
             // Newton's iteration doubles the correct low bits: 3, 6, 12, 24, 48.
@@ -43,7 +59,6 @@ constexpr primes_detail::TInverses MakeInverses() {
             for (int step = 0; step < 4; ++step)
                 inverse *= 2u - i * inverse;
         }
-        ++k;
         table.Prime[k] = i;
         table.Inverse[k] = inverse;
         table.Limit[k] = 0xFFFFFFFFu / i;
@@ -80,24 +95,26 @@ TPrimes::TPrimes() {
     // Sieve of Eratosthenes in which slot k stands for the number k + 1, so
     // slots 1..SieveLimit cover 2..SieveLimit + 1 and a live slot holds its
     // own number, which is also the stride between its multiples.
-    std::vector<std::int32_t> S(SieveLimit + 1, 0);
-    for (std::int32_t k = 1; k <= SieveLimit; ++k)
-        S[k] = k + 1;
-    for (std::int32_t i = 1; i <= SieveLimit / 2; ++i) {
+    constexpr auto Limit = static_cast<std::size_t>(SieveLimit);
+    std::vector<std::int32_t> S(Limit + 1, 0);
+    for (std::size_t k = 1; k <= Limit; ++k)
+        S[k] = static_cast<std::int32_t>(k + 1);
+    for (std::size_t i = 1; i <= Limit / 2; ++i) {
         if (S[i] > 0) {
             // S[i] + i is the slot of 2 * (i + 1), the first multiple to strike.
-            for (std::int32_t j = S[i] + i; j <= SieveLimit; j += S[i])
+            const auto stride = static_cast<std::size_t>(S[i]);
+            for (std::size_t j = stride + i; j <= Limit; j += stride)
                 S[j] = 0;
         }
     }
 
-    PrimeList.assign(SieveLimit + 1, 0);
+    PrimeList.assign(Limit + 1, 0);
     PrimeList[0] = -1;
     PrimeCount = 0;
-    for (std::int32_t k = 1; k <= SieveLimit; ++k) {
+    for (std::size_t k = 1; k <= Limit; ++k) {
         if (S[k] > 0) {
             ++PrimeCount;
-            PrimeList[PrimeCount] = S[k];
+            PrimeList[static_cast<std::size_t>(PrimeCount)] = S[k];
         }
     }
 
@@ -106,13 +123,13 @@ TPrimes::TPrimes() {
     // so each candidate is tried against the primes found so far; the unused
     // slots beyond PrimeCount do not matter to them.
     const std::int64_t B = TruncSqrt(MaxTestValue);
-    std::int64_t p = PrimeList[PrimeCount];
+    std::int64_t p = PrimeList[static_cast<std::size_t>(PrimeCount)];
     while (B >= p) {
         p = NextPrime(p);
         ++PrimeCount;
         if (static_cast<std::size_t>(PrimeCount) >= PrimeList.size())
-            PrimeList.resize(PrimeList.size() + SieveLimit, 0);
-        PrimeList[PrimeCount] = p;
+            PrimeList.resize(PrimeList.size() + Limit, 0);
+        PrimeList[static_cast<std::size_t>(PrimeCount)] = p;
     }
 
     PrimeList.resize(static_cast<std::size_t>(PrimeCount) + 1);
@@ -152,19 +169,19 @@ bool TPrimes::IsPrimeAboveTop(std::int64_t n) const {
         answer = primes_detail::TrialLoop64(list, PrimeCount, n, s);
     }
     if (answer != TTrial::Undecided) return answer == TTrial::Prime;
-    const std::int64_t top = PrimeList[PrimeCount];
+    const std::int64_t top = PrimeList[static_cast<std::size_t>(PrimeCount)];
     if (top >= s) return true;
     return primes_detail::WheelPastTable(n, top, s);
 }
 
 std::int64_t TPrimes::NextPrime(std::int64_t n) const {
-    const std::int64_t top = PrimeList[PrimeCount];
+    const std::int64_t top = PrimeList[static_cast<std::size_t>(PrimeCount)];
     if (n < top) {
         // Found: the next slot; absent: Index already is the slot of the
         // first prime above n. Either way the slot is at most PrimeCount.
         std::int32_t Index;
-        if (FindInTable(n, Index)) return PrimeList[Index + 1];
-        return PrimeList[Index];
+        if (FindInTable(n, Index)) return PrimeList[static_cast<std::size_t>(Index) + 1];
+        return PrimeList[static_cast<std::size_t>(Index)];
     }
 
     if (n >= LargestPrime64) return NoNextPrime;

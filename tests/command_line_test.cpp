@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +44,7 @@ TEST(CommandLineTest, ReadsItsOwnOptionsAndLeavesQtsToQt) {
         TCommandLine::TAction Action;
         std::string Refused;
         std::string Platform = {};
+        std::string Display = {};
     };
     const Case cases[] = {
         {"nothing", {}, TCommandLine::clRun, ""},
@@ -66,7 +68,15 @@ TEST(CommandLineTest, ReadsItsOwnOptionsAndLeavesQtsToQt) {
         {"Qt's display and flags",
          {"-display", ":1", "-reverse", "-sync"},
          TCommandLine::clRun,
-         ""},
+         "",
+         "",
+         ":1"},
+        {"the last display, two dashes",
+         {"-display", ":1", "--display", "host:10.0"},
+         TCommandLine::clRun,
+         "",
+         "",
+         "host:10.0"},
         {"a value that looks like an option", {"-qwindowtitle", "--help"}, TCommandLine::clRun, ""},
         {"help after Qt's options", {"-style", "Fusion", "--help"}, TCommandLine::clHelp, ""},
         {"unknown option", {"--bogus"}, TCommandLine::clRefuse, "--bogus"},
@@ -84,6 +94,7 @@ TEST(CommandLineTest, ReadsItsOwnOptionsAndLeavesQtsToQt) {
         EXPECT_EQ(line.Action, c.Action) << c.Name;
         EXPECT_EQ(line.Refused, c.Refused) << c.Name;
         EXPECT_EQ(line.Platform, c.Platform) << c.Name;
+        EXPECT_EQ(line.Display, c.Display) << c.Name;
     }
 }
 
@@ -118,6 +129,10 @@ TEST(CommandLineTest, ARefusalIsOneSentenceOnStandardErrorWithStatusTwo) {
          "quenvara: unexpected argument \"file.txt\"; \"quenvara --help\" lists the options."},
         {{"-style"},
          "quenvara: the option \"-style\" needs a value; \"quenvara --help\" lists the options."},
+        // Control characters go to the terminal escaped, not as they are.
+        {{"\x1b[31mred\a\ttab\nline\x7f"},
+         "quenvara: unexpected argument \"\\x1b[31mred\\x07\\ttab\\nline\\x7f\"; \"quenvara "
+         "--help\" lists the options."},
     };
     for (const Case& c : cases) {
         const TAnswer answer = Answer(c.Arguments);
@@ -190,6 +205,29 @@ TEST(CommandLineTest, TheUsageTextNamesOnlyWhatAppliesOnItsSystem) {
     for (const char* absent : {"-platform", "xcb", "-display", "xvfb-run", "Xvfb", "quenvara(1)"})
         EXPECT_EQ(windows.Out.find(absent), std::string::npos) << absent;
     EXPECT_EQ(UsageText(TCommandLineSystem::Unix).find("/?"), std::string::npos);
+}
+
+// What a terminal would take as a control goes out as an escape: C0 and DEL,
+// C1 controls in UTF-8 (U+009B is a terminal's one-byte CSI), and bytes that
+// are not UTF-8 (some terminals read 0x9b alone as CSI); every other
+// character, in any script, as it is.
+TEST(CommandLineTest, ControlCharactersAreShownEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain -x_1.txt", "plain -x_1.txt"},
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"\r\n\t\x7f", "\\r\\n\\t\\x7f"},
+        {"csi \xc2\x9b"
+         "31m",
+         "csi \\xc2\\x9b31m"},
+        {"lone \x9b and \xff and cut \xe2\x82", "lone \\x9b and \\xff and cut \\xe2\\x82"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80",
+         "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
+        {"caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x94\xa2",
+         "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x94\xa2"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(EscapedForTerminal(text), shown) << shown;
 }
 
 } // namespace

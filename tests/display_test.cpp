@@ -23,6 +23,7 @@
 #include <thread>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,6 +72,18 @@ TDisplayEnvironment Env(const char* display, const char* wayland, const char* pl
     environment.PlatformArgument = QString::fromUtf8(argument);
     environment.SessionType = QString::fromUtf8(session);
     environment.XServerListening = xListening;
+    return environment;
+}
+
+TDisplayEnvironment WithDisplayArgument(TDisplayEnvironment environment, const char* display) {
+    environment.DisplayArgument = QString::fromUtf8(display);
+    return environment;
+}
+
+TDisplayEnvironment WantingKey(TDisplayEnvironment environment, const char* authority) {
+    environment.XServerListening = true;
+    environment.XServerWantsKey = true;
+    environment.Authority = QString::fromUtf8(authority);
     return environment;
 }
 
@@ -150,6 +163,49 @@ TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands
          {FooMissing, GaveUp},
          Lead + "the platform \"foo\" named by -platform is not available" + OutOfSession +
              "xvfb-run -a quenvara"},
+        // -display wins over DISPLAY, as Qt takes it, and the command keeps
+        // it: Xvfb starts at that display.
+        {"-display without a server, beside a working DISPLAY",
+         WithDisplayArgument(Env(":0", "", ""), ":99999"),
+         {QStringLiteral("could not connect to display :99999"), XcbNotLoaded, GaveUp},
+         Lead + "no X server answers at -display :99999" + OutOfSession +
+             "xvfb-run -n 99999 quenvara -display :99999"},
+        {"-display without a server, DISPLAY unset, in a session",
+         WithDisplayArgument(Env("", "", "", "", "x11"), ":5.0"),
+         {QStringLiteral("could not connect to display :5.0"), XcbNotLoaded, GaveUp},
+         Lead + "no X server answers at -display :5.0; it can run under Xvfb instead: "
+                "xvfb-run -n 5 quenvara -display :5.0"},
+        {"-display naming a remote display, which Xvfb cannot serve",
+         WithDisplayArgument(Env("", "", ""), "far away:10"),
+         {QStringLiteral("could not connect to display far away:10"), XcbNotLoaded, GaveUp},
+         Lead + "no X server answers at -display 'far away:10'" + OutOfSession +
+             "xvfb-run -a quenvara"},
+        {"-platform foo with -display naming a working X display",
+         WithDisplayArgument(Env("", "", "", "foo", "", true), ":3"),
+         {FooMissing, GaveUp},
+         Lead + "the platform \"foo\" named by -platform is not available; it runs on the X "
+                "display with: quenvara -display :3"},
+        // What the environment holds is shown as a shell reads it back,
+        // control characters as escapes.
+        {"DISPLAY holding an escape sequence",
+         Env("\x1b[31m:0", "", ""),
+         {NoXServer, XcbNotLoaded, GaveUp},
+         Lead + "no X server answers at DISPLAY=$'\\x1b[31m:0'" + OutOfSession +
+             "xvfb-run -a quenvara"},
+        // A server that answered and wants a key.
+        {"an X server that wants a key, XAUTHORITY unset",
+         WantingKey(Env(":1", "", ""), ""),
+         {NoXServer, XcbNotLoaded, GaveUp},
+         Lead + "the X server at DISPLAY=:1 refused the connection for want of authorisation "
+                "(XAUTHORITY is not set); set XAUTHORITY to the file that holds the server's "
+                "key, or run it under Xvfb instead: xvfb-run -a quenvara"},
+        {"an X server that wants a key, XAUTHORITY naming another file, by -display",
+         WithDisplayArgument(WantingKey(Env("", "", ""), "/home/me/old key"), ":1"),
+         {NoXServer, XcbNotLoaded, GaveUp},
+         Lead + "the X server at -display :1 refused the connection for want of authorisation "
+                "(XAUTHORITY='/home/me/old key' holds no key it takes); set XAUTHORITY to the "
+                "file that holds the server's key, or run it under Xvfb instead: xvfb-run -a "
+                "quenvara"},
     };
     for (const SentenceCase& each : cases) {
         const QString sentence = NoDisplaySentence(each.Environment, each.QtSaid, "quenvara");
@@ -167,6 +223,127 @@ TEST(DisplayCheckTest, TheSentenceNamesWhatQtTriedAndACommandThatWorksAsItStands
 // A local display counts as served only where its server's socket is in the
 // folder of X sockets: here one that holds X3, a real listening socket, and
 // X4, a plain file.
+// The program's path in the suggested command, read back by a shell as the
+// same path: unquoted only where every character is literal to a shell.
+TEST(DisplayCheckTest, TheCommandQuotesThePathForTheShell) {
+    const struct {
+        const char* Path;
+        const char* Quoted;
+    } cases[] = {
+        {"/usr/bin/quenvara", "/usr/bin/quenvara"},
+        {"/opt/q-1.0_x+y@z%,:/quenvara", "/opt/q-1.0_x+y@z%,:/quenvara"},
+        {"/home/me/it's here/quenvara", "'/home/me/it'\\''s here/quenvara'"},
+        {"/tmp/$(touch${IFS}pwned)/quenvara", "'/tmp/$(touch${IFS}pwned)/quenvara'"},
+        {"/tmp/`id`/\"q\"/quenvara", "'/tmp/`id`/\"q\"/quenvara'"},
+        {"/tmp/new\nline/quenvara", "'/tmp/new\nline/quenvara'"},
+        {"/tmp/a=b/~/*?/quenvara", "'/tmp/a=b/~/*?/quenvara'"},
+        {"/tmp/caf\xc3\xa9/quenvara", "'/tmp/caf\xc3\xa9/quenvara'"},
+        // Other control characters would act on the terminal: written as
+        // escapes in $'...'.
+        {"/tmp/\x1b]0;t\x07/it's/quenvara", "$'/tmp/\\x1b]0;t\\x07/it\\'s/quenvara'"},
+        {"", "''"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShellQuoted(QString::fromUtf8(c.Path)).toStdString(), c.Quoted) << c.Path;
+    const QString sentence = NoDisplaySentence(Env("", "", ""), {NoDisplayVariable, GaveUp},
+                                               QStringLiteral("/home/me/it's here/quenvara"));
+    EXPECT_TRUE(sentence.endsWith(QStringLiteral("xvfb-run -a '/home/me/it'\\''s here/quenvara'")))
+        << sentence.toStdString();
+}
+
+#ifndef _WIN32
+// A listening socket at Path that answers each client's first bytes with
+// Answer, in a thread of its own, until it is destroyed.
+class TFakeXServer {
+  public:
+    TFakeXServer(const QString& Path, QByteArray Answer) : Reply(std::move(Answer)) {
+        Listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(Path);
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        Bound =
+            ::bind(Listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(Listener, 4) == 0;
+        Serving = std::thread([this] {
+            for (;;) {
+                const int client = ::accept(Listener, nullptr, nullptr);
+                if (client < 0) return;
+                char opening[12];
+                std::size_t got = 0;
+                while (got < sizeof(opening)) {
+                    const ssize_t part = ::recv(client, opening + got, sizeof(opening) - got, 0);
+                    if (part <= 0) break;
+                    got += std::size_t(part);
+                }
+                if (got == sizeof(opening) && opening[0] == 'l' && opening[2] == 11)
+                    (void)::send(client, Reply.constData(), std::size_t(Reply.size()),
+                                 MSG_NOSIGNAL);
+                ::close(client);
+            }
+        });
+    }
+    ~TFakeXServer() {
+        ::shutdown(Listener, SHUT_RDWR);
+        ::close(Listener);
+        Serving.join();
+    }
+    TFakeXServer(const TFakeXServer&) = delete;
+    TFakeXServer& operator=(const TFakeXServer&) = delete;
+    bool Bound = false;
+
+  private:
+    int Listener = -1;
+    QByteArray Reply;
+    std::thread Serving;
+};
+
+// A refusal as an X server sends it: 0, the reason's length, the protocol
+// version, the length of what follows in 4-byte units, then the reason.
+QByteArray Refusal(const QByteArray& reason) {
+    QByteArray answer(8, '\0');
+    answer[1] = char(reason.size());
+    answer[2] = 11;
+    answer[6] = char((reason.size() + 3) / 4);
+    return answer + reason + QByteArray((4 - reason.size() % 4) % 4, '\0');
+}
+#endif
+
+// Whether a local X server refuses a client without a key: asked as a
+// client does, in the X protocol's first exchange.
+TEST(DisplayCheckTest, AServerThatRefusesForWantOfAKeyIsToldFromOneThatIsAbsentOrFull) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no X sockets on Windows";
+#else
+    const QTemporaryDir sockets;
+    ASSERT_TRUE(sockets.isValid());
+    QByteArray accepted(8, '\0');
+    accepted[0] = 1;
+    QByteArray authenticate(8, '\0');
+    authenticate[0] = 2;
+    const TFakeXServer wantsKey(sockets.filePath("X1"),
+                                Refusal("Authorization required, but no authorization protocol "
+                                        "specified\n"));
+    const TFakeXServer hostBased(sockets.filePath("X2"), Refusal("No protocol specified\n"));
+    const TFakeXServer full(sockets.filePath("X3"), Refusal("Maximum number of clients reached"));
+    const TFakeXServer open(sockets.filePath("X4"), accepted);
+    const TFakeXServer moreWanted(sockets.filePath("X5"), authenticate);
+    for (const TFakeXServer* server : {&wantsKey, &hostBased, &full, &open, &moreWanted})
+        ASSERT_TRUE(server->Bound);
+    const struct {
+        const char* Display;
+        bool WantsKey;
+    } cases[] = {
+        {":1", true},  {"unix:1.0", true}, {":2", true},  {":3", false},
+        {":4", false}, {":5", true},       {":6", false}, {"host:1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XServerRefusesWithoutKey(QString::fromUtf8(c.Display), sockets.path()),
+                  c.WantsKey)
+            << c.Display;
+#endif
+}
+
 TEST(DisplayCheckTest, ALocalDisplayIsServedOnlyWhereItsSocketListens) {
 #ifdef _WIN32
     GTEST_SKIP() << "no X sockets on Windows";

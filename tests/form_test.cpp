@@ -666,4 +666,61 @@ TEST_F(Form1KeyboardTest, AListingIsScrolledIntoViewInASmallWindow) {
     expectInView(25, "by Ctrl+Return");
 }
 
+// While a box is open, presses that reach the controls anyway start no other
+// question or listing, then or once the box has closed: a screen reader's
+// press action (which clicks a tenth of a second later, and here after the
+// box has closed), a direct click, and the listing's action. The same with
+// the box as a window of its own and drawn inside the window (Wayland).
+TEST_F(Form1Test, PressesWhileABoxIsOpenAreDroppedNotQueued) {
+    const auto openBox = [&]() -> QMessageBox* {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return box;
+        for (QMessageBox* box : form->findChildren<QMessageBox*>())
+            if (box->isVisible()) return box;
+        return nullptr;
+    };
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside the window" : "a window of its own");
+        SetBoxesInsideWindow(inside);
+        int boxes = 0;
+        bool scheduled = false;
+        bool pressed = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMessageBox* box = openBox();
+            if (box == nullptr) return;
+            // The presses from a timer of their own, so that a box they open
+            // is seen and closed by this one.
+            if (!scheduled) {
+                scheduled = true;
+                QTimer::singleShot(0, [&] {
+                    pressed = true;
+                    form->Part1Btn->animateClick();
+                    form->Part2Btn->animateClick();
+                    form->Part2Btn->click();
+                    form->ListLineAction->trigger();
+                    QTest::mouseClick(form->Part2Btn, Qt::LeftButton);
+                });
+            }
+            if (!pressed) return;
+            ++boxes;
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        QTest::mouseClick(form->Part1Btn, Qt::LeftButton);
+        // The presses made behind the box click once their animation ends.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !form->Part1Btn->isDown() && !form->Part2Btn->isDown(); }, 5000));
+        QCoreApplication::processEvents();
+        poll.stop();
+        EXPECT_EQ(boxes, 1);
+        // Question 1 empties the summary; Question 2 would have filled it.
+        EXPECT_TRUE(LinesOf(form->Memo2).isEmpty()) << "Question 2 ran behind the box";
+    }
+    SetBoxesInsideWindow(std::nullopt);
+    // Afterwards each press answers again.
+    EXPECT_EQ(RunAndReadBox([&] { form->Part1Btn->animateClick(); }, 10000).Boxes, 1);
+    EXPECT_EQ(RunQuestion2().Boxes, 1);
+}
+
 } // namespace

@@ -5,16 +5,22 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -145,14 +151,42 @@ TEST_F(MemoTest, ADragSelectsWithoutListingAndAClickInsideTheSelectionListsTheCl
     EXPECT_EQ(LinesOf(form->Memo3), expected);
 }
 
-// A paste is bounded: up to 524,288 characters go in whole and silently; a
-// longer text goes in cut to its first 524,288, with one message saying so,
-// and the lines already in the area all stay.
+// A number as the messages write it under the C locale: 524288 -> "524,288".
+std::string Grouped(long long number) {
+    std::string digits = std::to_string(number);
+    for (auto at = static_cast<long long>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+QString CutMessage(long long pasted, long long kept) {
+    return QString::fromStdString("The pasted text holds " + Grouped(pasted) +
+                                  " characters; only its first " + Grouped(kept) +
+                                  " were pasted.\nA text area holds at most 524,288 characters.");
+}
+
+constexpr int PasteBound = 1 << 19;
+
+// Pastes Text with Ctrl+V at the caret of Memo2, and reads the box it gives.
+BoxSeen PasteInto(TMemo* memo, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    return RunAndReadBox(
+        [&] {
+            QTest::keySequence(memo, QKeySequence::Paste);
+            QCoreApplication::processEvents();
+        },
+        text.size() > 1000 ? 10000 : 0);
+}
+
+// Pastes are bounded: an area holds at most 524,288 characters after them. A
+// text that fits goes in whole and silently; a longer one goes in cut to the
+// room left, with one message saying so, and the lines already in the area
+// all stay.
 TEST_F(MemoTest, ALongerPasteIsCutWithOneMessageAndKeepsTheAreasLines) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const int bound = 1 << 19;
     const QStringList instructions = LinesOf(form->Memo2);
+    const int room = PasteBound - int(instructions.join(u'\n').size());
     struct Case {
         QString Pasted;
         QString Kept;
@@ -162,26 +196,17 @@ TEST_F(MemoTest, ALongerPasteIsCutWithOneMessageAndKeepsTheAreasLines) {
     // across the bound goes out whole.
     const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
     const Case cases[] = {
-        {QString(bound, u'7'), QString(bound, u'7'), ""},
-        {QString(bound, u'7') + "8", QString(bound, u'7'),
-         "The pasted text holds 524,289 characters; only its first 524,288 were "
-         "pasted.\nA paste takes at most 524,288 characters."},
-        {QString(bound - 1, u'7') + clef + QString(5 << 20, u'9'), QString(bound - 1, u'7'),
-         "The pasted text holds 5,767,169 characters; only its first 524,287 were "
-         "pasted.\nA paste takes at most 524,288 characters."},
+        {QString(room, u'7'), QString(room, u'7'), ""},
+        {QString(room, u'7') + "8", QString(room, u'7'), CutMessage(room + 1, room)},
+        {QString(room - 1, u'7') + clef + QString(5 << 20, u'9'), QString(room - 1, u'7'),
+         CutMessage(room + 1 + (5 << 20), room - 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Pasted.size());
         form->Memo2->setPlainText(instructions.join(u'\n'));
         form->Memo2->setFocus(Qt::OtherFocusReason);
-        QGuiApplication::clipboard()->setText(c.Pasted);
         QTest::keyClick(form->Memo2, Qt::Key_Home, Qt::ControlModifier);
-        const BoxSeen seen = RunAndReadBox(
-            [&] {
-                QTest::keySequence(form->Memo2, QKeySequence::Paste);
-                QCoreApplication::processEvents();
-            },
-            c.Message.isEmpty() ? 0 : 10000);
+        const BoxSeen seen = PasteInto(form->Memo2, c.Pasted);
         EXPECT_EQ(seen.Text, c.Message);
         EXPECT_EQ(seen.Boxes, c.Message.isEmpty() ? 0 : 1);
         QStringList expected = instructions;
@@ -192,6 +217,129 @@ TEST_F(MemoTest, ALongerPasteIsCutWithOneMessageAndKeepsTheAreasLines) {
     }
     QGuiApplication::clipboard()->clear();
     form->Memo2->clear();
+}
+
+// Pastes that join into one line, a paste over a selection and a drop all
+// keep within the bound: each paste that does not fit is cut to the room
+// left (none once the area is full), with one message each.
+TEST_F(MemoTest, PastesAndDropsThatJoinStayWithinTheBound) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TMemo* memo = form->Memo2;
+    memo->clear();
+    memo->setFocus(Qt::OtherFocusReason);
+    const int part = 300000;
+    EXPECT_EQ(PasteInto(memo, QString(part, u'7')).Boxes, 0);
+    EXPECT_EQ(PasteInto(memo, QString(part, u'7')).Text, CutMessage(part, PasteBound - part));
+    EXPECT_EQ(PasteInto(memo, QString(part, u'7')).Text, CutMessage(part, 0));
+    EXPECT_EQ(LinesOf(memo), QStringList{QString(PasteBound, u'7')});
+
+    // Over a selection of 1,000 characters, 1,000 fit.
+    QTextCursor selection(memo->document());
+    selection.setPosition(10);
+    selection.setPosition(1010, QTextCursor::KeepAnchor);
+    memo->setTextCursor(selection);
+    EXPECT_EQ(PasteInto(memo, QString(2000, u'8')).Text, CutMessage(2000, 1000));
+    EXPECT_EQ(LinesOf(memo), QStringList{QString(10, u'7') + QString(1000, u'8') +
+                                         QString(PasteBound - 1010, u'7')});
+
+    // A drop into the full area: nothing goes in, and the message says so.
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("dropped"));
+    const QPoint at = memo->viewport()->rect().center();
+    const BoxSeen drop = RunAndReadBox(
+        [&] {
+            QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(memo->viewport(), &enter);
+            QDropEvent event(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(memo->viewport(), &event);
+            QCoreApplication::processEvents();
+        },
+        10000);
+    EXPECT_EQ(drop.Text, CutMessage(7, 0));
+    EXPECT_EQ(memo->document()->characterCount() - 1, PasteBound);
+    QGuiApplication::clipboard()->clear();
+    memo->clear();
+}
+
+// A press while the message of a cut paste is open (a box no handler
+// opened) starts no question behind it.
+TEST_F(MemoTest, APressWhileThePasteMessageIsOpenStartsNothing) {
+    TMemo* memo = form->Memo1;
+    const QStringList statement = LinesOf(memo);
+    memo->setFocus(Qt::OtherFocusReason);
+    memo->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QString(PasteBound, u'7'));
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        seen << box->text();
+        if (seen.size() == 1)
+            QTimer::singleShot(0, [&] { form->Part1Btn->click(); });
+        else
+            box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    QTest::keySequence(memo, QKeySequence::Paste);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 2; }, 10000));
+    // The first box seen twice: the press opened none of its own.
+    QCoreApplication::processEvents();
+    poll.stop();
+    ASSERT_GE(seen.size(), 2);
+    for (const QString& text : seen)
+        EXPECT_TRUE(text.startsWith("The pasted text holds")) << text.toStdString();
+    QGuiApplication::clipboard()->clear();
+    memo->setPlainText(statement.join(u'\n'));
+}
+
+// A clipboard with nothing to paste: no data at all (as when its owner has
+// exited and no clipboard manager holds it), data without text, an empty
+// text. Ctrl+V changes nothing and does not crash, nor does a drop of such
+// data.
+TEST_F(MemoTest, PastingFromAClipboardWithoutTextChangesNothing) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TMemo* memo = form->Memo1;
+    const QStringList statement = LinesOf(memo);
+    const std::function<QMimeData*()> offers[] = {
+        [] { return new QMimeData; },
+        [] {
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
+            return data;
+        },
+        [] {
+            auto* data = new QMimeData;
+            data->setText(QString());
+            return data;
+        },
+    };
+    for (const auto& offer : offers) {
+        QGuiApplication::clipboard()->setMimeData(offer());
+        memo->setFocus(Qt::OtherFocusReason);
+        memo->moveCursor(QTextCursor::End);
+        const BoxSeen seen = RunAndReadBox([&] {
+            QTest::keySequence(memo, QKeySequence::Paste);
+            QCoreApplication::processEvents();
+        });
+        EXPECT_EQ(seen.Boxes, 0);
+        EXPECT_EQ(LinesOf(memo), statement);
+
+        const std::unique_ptr<QMimeData> data(offer());
+        const QPoint at = memo->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(memo->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(memo->viewport(), &drop);
+        EXPECT_EQ(LinesOf(memo), statement);
+    }
+    QGuiApplication::clipboard()->clear();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keySequence(memo, QKeySequence::Paste);
+    EXPECT_EQ(LinesOf(memo), statement);
 }
 
 TEST_F(MemoTest, ALongPastedLineWithoutSpacesIsLaidOutAndAnswersAClick) {

@@ -1,6 +1,7 @@
 // Tests of TIntPartition: the order and content of Generate's reports, its
 // stopping rules, and the counts p(n) and p(n, k), checked against a plain
 // recursive generator, a 128-bit dynamic programme and published values.
+#include "Threads.hpp"
 #include <quenvara/IntPartition.hpp>
 
 #include <gtest/gtest.h>
@@ -723,7 +724,7 @@ TEST(PartitionsTest, WalksWhatGenerateReports) {
         {"AllOfTwenty", 20, 0, 627},
         {"TwentyInFive", 20, 5, 84},
         {"TwoInTwo", 2, 2, 1},
-        {"Zero", 0, 0, 0},
+        {"ZeroInOne", 0, 1, 0},
         {"Negative", -3, 0, 0},
         {"NegativeK", 5, -1, 0},
     };
@@ -738,6 +739,8 @@ TEST(PartitionsTest, WalksWhatGenerateReports) {
         EXPECT_EQ(Walked, Reported);
         EXPECT_EQ(static_cast<std::int64_t>(Walked.size()), Row.Count);
         EXPECT_EQ(std::ranges::distance(quenvara::Partitions(Row.N, Row.K)), Row.Count);
+        EXPECT_EQ(std::ranges::size(quenvara::Partitions(Row.N, Row.K)),
+                  static_cast<std::size_t>(Row.Count));
         if (Row.N >= 1 && Row.K >= 0) {
             EXPECT_EQ(Engine.CountPartitions(Row.N, Row.K), Row.Count);
         }
@@ -774,6 +777,241 @@ TEST(PartitionsTest, TwoRangesWalkSideBySideWithoutTheSharedInstance) {
     EXPECT_EQ(Partitioner->Work, Work);
     EXPECT_EQ(Partitioner->PartitionCount, 2);
     StopPartitions();
+}
+
+// Partitions(0) is the empty partition, one element without parts, as
+// PartitionCount(0) = p(0) = 1 counts it; Generate(0, ...) reports nothing.
+TEST(PartitionsTest, ZeroHasTheEmptyPartition) {
+    std::vector<TParts> Walked;
+    for (std::span<const std::int32_t> P : quenvara::Partitions(0))
+        Walked.emplace_back(P.begin(), P.end());
+    EXPECT_EQ(Walked, std::vector<TParts>{TParts{}});
+    EXPECT_EQ(quenvara::PartitionCount(0), 1u);
+    EXPECT_EQ(std::ranges::size(quenvara::Partitions(0)), 1u);
+    TIntPartition Engine;
+    EXPECT_TRUE(Record(Engine, 0, 0).empty());
+}
+
+// ---------------------------------------------------------------------------
+// PartitionCount and PartitionCountAtMost
+
+// The exact counts against published p(n) and against the 128-bit coin-change
+// references above: for every n up to 600, and for every k of the n up to 120
+// and of some past the 64-bit limit, the count where the reference fits 64
+// bits and std::overflow_error where it does not; the first n whose p(n)
+// passes 2^64 - 1 found by the reference, not assumed.
+TEST(PartitionCountTest, AgreesWithPublishedValuesAndTheReferenceAtAndPast64Bits) {
+    struct Row {
+        std::int32_t N, K;
+        std::uint64_t Count; // published (OEIS A000041, A008284)
+    };
+    const Row Rows[] = {
+        {0, 0, 1},
+        {1, 0, 1},
+        {5, 0, 7},
+        {9, 0, 30},
+        {100, 0, 190569292},
+        {200, 0, 3972999029388},
+        {405, 0, 9147679068859117602u},
+        {416, 0, 17873792969689876004u},
+        {9, 3, 7},
+        {20, 5, 84},
+        {0, 3, 0},
+        {3, 5, 0},
+        {-4, 0, 0},
+        {-4, 2, 0},
+    };
+    for (const Row& R : Rows)
+        EXPECT_EQ(quenvara::PartitionCount(R.N, R.K), R.Count) << "p(" << R.N << ", " << R.K << ")";
+
+    const TBig Limit = (TBig{1} << 64) - 1;
+    const std::vector<TBig> All = AtMostParts(600, 600);
+    std::int32_t FirstTooLarge = -1;
+    for (std::int32_t n = 0; n <= 600; ++n) {
+        const TBig Expected = All[static_cast<std::size_t>(n)];
+        if (Expected > Limit) {
+            if (FirstTooLarge < 0) FirstTooLarge = n;
+            EXPECT_THROW(quenvara::PartitionCount(n), std::overflow_error) << "p(" << n << ")";
+        } else {
+            EXPECT_EQ(TBig{quenvara::PartitionCount(n)}, Expected) << "p(" << n << ")";
+        }
+        const bool EveryK = n <= 120 || n == 416 || n == 417 || n == 600;
+        if (!EveryK) continue;
+        const std::vector<TBig> Exactly = ExactlyRow(n);
+        TBig AtMost = 0;
+        for (std::int32_t k = 1; k <= n; ++k) {
+            const TBig E = Exactly[static_cast<std::size_t>(k)];
+            AtMost = Add(AtMost, E);
+            if (E > Limit) {
+                EXPECT_THROW(quenvara::PartitionCount(n, k), std::overflow_error) << n << ", " << k;
+            } else {
+                ASSERT_EQ(TBig{quenvara::PartitionCount(n, k)}, E) << "p(" << n << ", " << k << ")";
+            }
+            if (AtMost > Limit) {
+                EXPECT_THROW(quenvara::PartitionCountAtMost(n, k), std::overflow_error);
+            } else {
+                ASSERT_EQ(TBig{quenvara::PartitionCountAtMost(n, k)}, AtMost) << n << ", " << k;
+            }
+        }
+    }
+    EXPECT_EQ(FirstTooLarge, 417);
+    // Huge arguments are answered at once: by closed forms, or as too large.
+    constexpr std::int32_t Huge = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(quenvara::PartitionCount(Huge, 1), 1u);
+    EXPECT_EQ(quenvara::PartitionCount(Huge, 2), std::uint64_t{Huge / 2});
+    // p(n, 3) is the integer nearest to n^2 / 12.
+    const TBig Square = TBig{Huge} * Huge;
+    EXPECT_EQ(TBig{quenvara::PartitionCount(Huge, 3)}, (Square + 6) / 12);
+    EXPECT_THROW(quenvara::PartitionCount(Huge, 4), std::overflow_error);
+    EXPECT_THROW(quenvara::PartitionCount(Huge), std::overflow_error);
+    EXPECT_THROW(quenvara::PartitionCount(Huge, Huge / 2), std::overflow_error);
+    EXPECT_EQ(quenvara::PartitionCount(Huge, Huge), 1u);
+    EXPECT_EQ(quenvara::PartitionCountAtMost(Huge, 1), 1u);
+    EXPECT_THROW(quenvara::PartitionCount(5, -1), std::invalid_argument);
+    EXPECT_THROW(quenvara::PartitionCountAtMost(5, -1), std::invalid_argument);
+}
+
+// ---------------------------------------------------------------------------
+// PartitionsAtMost
+
+// Every n up to 18 and K up to 20 against the recursive generator above,
+// filtered to at most K parts: the same partitions in the same order, and
+// size() the number walked; then the edges.
+TEST(PartitionsAtMostTest, AgreesWithBruteForce) {
+    for (std::int32_t n = 0; n <= 18; ++n) {
+        const std::vector<TParts> All =
+            n == 0 ? std::vector<TParts>{TParts{}} : ReferencePartitions(n, 0);
+        for (std::int32_t k = 0; k <= 20; ++k) {
+            std::vector<TParts> Expected;
+            for (const TParts& P : All)
+                if (static_cast<std::int32_t>(P.size()) <= k) Expected.push_back(P);
+            std::vector<TParts> Walked;
+            for (std::span<const std::int32_t> P : quenvara::PartitionsAtMost(n, k))
+                Walked.emplace_back(P.begin(), P.end());
+            ASSERT_EQ(Walked, Expected) << n << " into at most " << k;
+            ASSERT_EQ(std::ranges::size(quenvara::PartitionsAtMost(n, k)), Expected.size());
+        }
+    }
+    struct Row {
+        const char* Name;
+        std::int32_t N, K;
+        std::vector<TParts> Expected;
+    };
+    const Row Rows[] = {
+        {"SixInTwo", 6, 2, {{6}, {5, 1}, {4, 2}, {3, 3}}},
+        {"ZeroInNone", 0, 0, {{}}},
+        {"ZeroInThree", 0, 3, {{}}},
+        {"FiveInNone", 5, 0, {}},
+        {"Negative", -2, 3, {}},
+        {"FourInHuge", 4, std::numeric_limits<std::int32_t>::max(), ReferencePartitions(4, 0)},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        std::vector<TParts> Walked;
+        auto Range = quenvara::PartitionsAtMost(R.N, R.K);
+        for (std::span<const std::int32_t> P : Range)
+            Walked.emplace_back(P.begin(), P.end());
+        EXPECT_EQ(Walked, R.Expected);
+        // begin() again starts afresh.
+        EXPECT_EQ(std::ranges::distance(Range), static_cast<std::ptrdiff_t>(R.Expected.size()));
+    }
+    EXPECT_THROW(quenvara::PartitionsAtMost(5, -1), std::invalid_argument);
+    // Larger cases against the count: 90 into at most 5, 60 into at most 60.
+    for (const auto& [n, k] : {std::pair{90, 5}, std::pair{60, 60}, std::pair{40, 7}}) {
+        std::uint64_t Walked = 0;
+        for (std::span<const std::int32_t> P : quenvara::PartitionsAtMost(n, k)) {
+            ++Walked;
+            ASSERT_LE(P.size(), static_cast<std::size_t>(k));
+            ASSERT_EQ(std::accumulate(P.begin(), P.end(), 0), n);
+            ASSERT_TRUE(std::is_sorted(P.begin(), P.end(), std::greater<>()));
+        }
+        EXPECT_EQ(TBig{Walked}, AtMostParts(k, n)[static_cast<std::size_t>(n)]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// StopPartitions from inside the callback
+
+// Deferred until the walk ends: the callback goes on reading a live
+// Partitioner, the walk reports all it would have, and then the instance is
+// gone. (Before, the instance was deleted under the running walk.)
+TEST(StopPartitionsTest, FromTheCallbackTakesEffectWhenTheWalkEnds) {
+    StartPartitions();
+    std::int32_t Calls = 0;
+    std::int32_t SumOfFirstParts = 0;
+    Partitioner->Generate(9, 0, [&] {
+        if (++Calls == 3) StopPartitions();
+        EXPECT_NE(Partitioner, nullptr);
+        SumOfFirstParts += Partitioner->Parts[0];
+        return true;
+    });
+    EXPECT_EQ(Calls, 30);
+    EXPECT_EQ(SumOfFirstParts,
+              9 + 8 + 7 + 7 + 6 + 6 + 6 + 5 + 5 + 5 + 5 + 5 + 4 * 6 + 3 * 7 + 2 * 4 + 1);
+    EXPECT_EQ(Partitioner, nullptr);
+
+    // A callback that stops and then throws: the instance is still released.
+    StartPartitions();
+    EXPECT_THROW(Partitioner->Generate(6, 0,
+                                       [&]() -> bool {
+                                           StopPartitions();
+                                           throw std::runtime_error("callback failed");
+                                       }),
+                 std::runtime_error);
+    EXPECT_EQ(Partitioner, nullptr);
+
+    // Stop and start again inside the callback: the instance is kept.
+    StartPartitions();
+    TIntPartition* const Kept = Partitioner;
+    Partitioner->Generate(5, 0, [&] {
+        StopPartitions();
+        StartPartitions();
+        return true;
+    });
+    EXPECT_EQ(Partitioner, Kept);
+    EXPECT_EQ(Partitioner->PartitionCount, 7);
+
+    // From the callback of another instance, Partitioner is not running: it
+    // goes at once.
+    TIntPartition Other;
+    Other.Generate(4, 0, [&] {
+        StopPartitions();
+        return true;
+    });
+    EXPECT_EQ(Partitioner, nullptr);
+}
+
+// Each thread with its own engine and ranges: the answers of one thread
+// alone, also when four run at once (ThreadSanitizer runs this suite).
+TEST(PartitionsThreadsTest, FourThreadsGenerateWalkAndCountAtOnce) {
+    struct Work {
+        std::int32_t N;
+        std::int64_t Reports = 0, Walked = 0, AtMost = 0;
+        std::uint64_t Count = 0;
+    };
+    std::vector<Work> Alone = {{30}, {35}, {40}, {45}};
+    const auto Run = [](Work& W) {
+        TIntPartition Engine;
+        W.Reports = 0;
+        Engine.Generate(W.N, 0, [&] {
+            W.Reports += Engine.Parts[0];
+            return true;
+        });
+        W.Walked = 0;
+        for (std::span<const std::int32_t> P : quenvara::Partitions(W.N, 4))
+            W.Walked += P[0];
+        W.AtMost = 0;
+        for (std::span<const std::int32_t> P : quenvara::PartitionsAtMost(W.N + 30, 5))
+            W.AtMost += static_cast<std::int64_t>(P.size());
+        W.Count = quenvara::PartitionCount(W.N * 9) + quenvara::PartitionCount(W.N * 40, 6);
+    };
+    const std::vector<Work> Together = threads::AloneThenTogether(Alone, Run);
+    for (std::size_t i = 0; i < Alone.size(); ++i) {
+        EXPECT_EQ(Together[i].Reports, Alone[i].Reports);
+        EXPECT_EQ(Together[i].Walked, Alone[i].Walked);
+        EXPECT_EQ(Together[i].AtMost, Alone[i].AtMost);
+        EXPECT_EQ(Together[i].Count, Alone[i].Count);
+    }
 }
 
 } // namespace

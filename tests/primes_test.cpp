@@ -2,6 +2,7 @@
 // StartPrimes/StopPrimes and of the trial-division kernels, checked against a
 // sieve written here, the shared Miller-Rabin oracle and published values.
 #include "Oracles.hpp"
+#include "Threads.hpp"
 #include "TrialDivision.hpp"
 #include <quenvara/Primes.hpp>
 
@@ -588,3 +589,264 @@ TEST(TrialDivisionTest, TheWheelAgreesWithTheOracleOnNumbersWithoutSmallDivisors
             EXPECT_FALSE(primes_detail::WheelPastTable(n, top, IntegerRoot(n))) << "n = " << n;
     }
 }
+
+// --- quenvara::IsPrime, CountPrimes and Primes over 64 bits -------------------
+
+namespace {
+
+using u64 = std::uint64_t;
+
+constexpr u64 Uint64Max = std::numeric_limits<u64>::max();
+
+// Reference 3: a plain sieve of Eratosthenes below 10^7, separate from the
+// table's (which stops at three million).
+constexpr u64 WideSieveBound = 10000000;
+const std::vector<bool>& WideSieve() {
+    static const std::vector<bool> prime = [] {
+        std::vector<bool> p(WideSieveBound, true);
+        p[0] = p[1] = false;
+        for (u64 i = 2; i * i < WideSieveBound; ++i)
+            if (p[i])
+                for (u64 j = i * i; j < WideSieveBound; j += i)
+                    p[j] = false;
+        return p;
+    }();
+    return prime;
+}
+
+u64 SieveCount(u64 Low, u64 High) {
+    const std::vector<bool>& sieve = WideSieve();
+    return static_cast<u64>(std::count(sieve.begin() + static_cast<std::ptrdiff_t>(Low),
+                                       sieve.begin() + static_cast<std::ptrdiff_t>(High), true));
+}
+
+// The primes of [Low, High), each number tried by the oracle.
+std::vector<u64> OraclePrimes(u64 Low, u64 High) {
+    std::vector<u64> primes;
+    for (u64 n = Low; n < High; ++n)
+        if (oracle::IsPrimeUnsigned(n)) primes.push_back(n);
+    return primes;
+}
+
+std::vector<u64> Walk(u64 Low, u64 High) {
+    std::vector<u64> primes;
+    for (const u64 p : quenvara::Primes(Low, High))
+        primes.push_back(p);
+    return primes;
+}
+
+TEST(IsPrime64Test, AgreesWithASieveBelowTenToTheSeven) {
+    const std::vector<bool>& sieve = WideSieve();
+    std::size_t wrong = 0;
+    for (u64 n = 0; n < WideSieveBound; ++n)
+        if (quenvara::IsPrime(n) != sieve[n] && ++wrong < 10) ADD_FAILURE() << "n = " << n;
+    EXPECT_EQ(wrong, 0u);
+}
+
+// Named primes and composites: strong pseudoprimes to the first prime bases
+// (each the smallest for its set of bases), Carmichael numbers, products of
+// two primes near 2^32, and the largest primes of 32, 63 and 64 bits. Each
+// expectation is also the oracle's.
+TEST(IsPrime64Test, KnownPrimesAndStrongPseudoprimes) {
+    struct Case {
+        const char* Name;
+        u64 N;
+        bool Prime;
+    };
+    const Case Cases[] = {
+        {"StrongPseudoprimeTo2", 2047, false},
+        {"StrongPseudoprimeTo2And3", 1373653, false},
+        {"StrongPseudoprimeTo2To5", 25326001, false},
+        {"StrongPseudoprimeTo2To7", 3215031751, false},
+        {"StrongPseudoprimeTo2And7And61", 4759123141, false},
+        {"StrongPseudoprimeTo2To11", 2152302898747, false},
+        {"StrongPseudoprimeTo2To13", 3474749660383, false},
+        {"StrongPseudoprimeTo2To17", 341550071728321, false},
+        {"StrongPseudoprimeTo2To23", 3825123056546413051, false},
+        {"Carmichael561", 561, false},
+        {"Carmichael41041", 41041, false},
+        {"Carmichael9746347772161", 9746347772161, false},
+        {"LargestPrimeBelow2To32", 4294967291, true},
+        {"FirstPrimeAbove2To32", 4294967311, true},
+        {"SquareOfLargestPrimeBelow2To32", 4294967291ull * 4294967291ull, false},
+        {"TwoPrimesBelow2To32", 4294967291ull * 4294967279ull, false},
+        {"MersennePrime2To61", 2305843009213693951, true},
+        {"LargestPrimeBelow2To63", 9223372036854775783, true},
+        {"LargestPrimeBelow2To64", 18446744073709551557ull, true},
+        {"TwoTo64Minus1", Uint64Max, false},
+        {"TwoTo63", 9223372036854775808ull, false},
+        {"TenTo12Plus39", 1000000000039, true},
+        {"Zero", 0, false},
+        {"One", 1, false},
+        {"Two", 2, true},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(quenvara::IsPrime(c.N), c.Prime);
+        EXPECT_EQ(oracle::IsPrimeUnsigned(c.N), c.Prime);
+    }
+    // The other integer types choose the template, not a conversion of a
+    // negative number to a huge unsigned one.
+    EXPECT_TRUE(quenvara::IsPrime(97));
+    EXPECT_FALSE(quenvara::IsPrime(-7));
+    EXPECT_FALSE(quenvara::IsPrime(Int64Min));
+    EXPECT_TRUE(quenvara::IsPrime(i64{LargestPrime64}));
+    EXPECT_TRUE(quenvara::IsPrime(4294967291u));
+    EXPECT_TRUE(quenvara::IsPrime(18446744073709551557ull));
+    EXPECT_FALSE(quenvara::IsPrime(static_cast<unsigned char>(255)));
+}
+
+TEST(IsPrime64Test, AgreesWithTheOracleOnRandomAndStructuredNumbers) {
+    std::mt19937_64 random(20270103);
+    std::vector<u64> numbers;
+    for (int i = 0; i < 20000; ++i)
+        numbers.push_back(random() >> (random() % 64));
+    // Products of two primes of about 32 bits, and squares of primes: no
+    // small divisor, and each passes some bases.
+    std::vector<u64> large;
+    for (u64 n = 4294967296ull - 2000; large.size() < 60; ++n)
+        if (oracle::IsPrimeUnsigned(n)) large.push_back(n);
+    for (std::size_t i = 0; i + 1 < large.size(); ++i) {
+        numbers.push_back(large[i] * large[i]);
+        numbers.push_back(large[i] * large[i + 1]);
+    }
+    // Around the ends of 32, 63 and 64 bits.
+    for (const u64 centre : {4294967296ull, 9223372036854775808ull})
+        for (u64 n = centre - 500; n < centre + 500; ++n)
+            numbers.push_back(n);
+    for (u64 n = Uint64Max - 1000; n != 0; ++n)
+        numbers.push_back(n);
+    for (const u64 n : numbers)
+        EXPECT_EQ(quenvara::IsPrime(n), oracle::IsPrimeUnsigned(n)) << "n = " << n;
+}
+
+// Published prime counts pi(x) (OEIS A006880, and pi(2^32)).
+TEST(CountPrimesTest, PublishedPrimeCounts) {
+    struct Case {
+        u64 X;
+        u64 Pi;
+    };
+    const Case Cases[] = {
+        {1, 0},
+        {2, 1},
+        {3, 2},
+        {10, 4},
+        {100, 25},
+        {1000, 168},
+        {10000, 1229},
+        {100000, 9592},
+        {1000000, 78498},
+        {10000000, 664579},
+        {100000000, 5761455},
+        {1000000000, 50847534},
+        {4294967296ull, 203280221},
+    };
+    for (const Case& c : Cases)
+        EXPECT_EQ(quenvara::CountPrimes(0, c.X + 1), c.Pi) << "pi(" << c.X << ")";
+}
+
+// Intervals counted and walked, against the sieve below 10^7 and the oracle
+// above: every residue of the wheel at each end, the first segment's edges,
+// intervals long enough for several segments, and intervals near 2^63 and
+// 2^64 (the last of them shorter than sqrt(High) / 64, where each number is
+// tested instead of sieved).
+TEST(CountPrimesTest, IntervalsAgreeWithIndependentCounts) {
+    struct Case {
+        const char* Name;
+        u64 Low, High;
+    };
+    const Case Cases[] = {
+        {"Empty", 100, 100},
+        {"Reversed", 200, 100},
+        {"BelowTwo", 0, 2},
+        {"Two", 2, 3},
+        {"TwoToSeven", 2, 7},
+        {"Small", 0, 1000},
+        {"SeveralSegments", 123457, 9000001},
+        {"TenTo12", 1000000000000, 1000000200000},
+        {"TenTo15", 1000000000000000, 1000000000300000},
+        {"Around2To63", 9223372036854675808ull, 9223372036854875808ull},
+        {"Below2To64", Uint64Max - 200000, Uint64Max},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<u64> expected;
+        if (c.High <= WideSieveBound) {
+            for (u64 n = c.Low; n < c.High; ++n)
+                if (WideSieve()[n]) expected.push_back(n);
+        } else {
+            expected = OraclePrimes(c.Low, c.High);
+        }
+        EXPECT_EQ(quenvara::CountPrimes(c.Low, c.High), expected.size());
+        EXPECT_EQ(Walk(c.Low, c.High), expected);
+    }
+    // Every small interval: all residues at both ends.
+    for (u64 low = 0; low < 70; ++low)
+        for (u64 high = low; high < 200; ++high)
+            ASSERT_EQ(quenvara::CountPrimes(low, high), SieveCount(low, high))
+                << low << ".." << high;
+}
+
+// The ten largest primes below 2^64 (2^64 - k for the published k).
+TEST(CountPrimesTest, TheLargest64BitPrimes) {
+    std::vector<u64> expected;
+    for (const u64 k : {363, 353, 323, 279, 257, 189, 179, 95, 83, 59})
+        expected.push_back(0 - k);
+    EXPECT_EQ(Walk(Uint64Max - 400, Uint64Max), expected);
+    EXPECT_EQ(quenvara::CountPrimes(Uint64Max - 400, Uint64Max), 10u);
+    EXPECT_EQ(OraclePrimes(Uint64Max - 400, Uint64Max), expected);
+}
+
+// Counts of parts add up to the count of the whole, cut anywhere (also at
+// the edges of a segment of 128 KB, 3,932,160 numbers); walking the range
+// twice from begin() gives the same primes.
+TEST(CountPrimesTest, PartsAddUpToTheWhole) {
+    const u64 Whole = quenvara::CountPrimes(1000, 20000000);
+    EXPECT_EQ(Whole, 1270607u - 168u); // pi(2 * 10^7) - pi(1000)
+    std::mt19937_64 random(7);
+    for (u64 trial = 0; trial < 20; ++trial) {
+        u64 cut = 1000 + random() % (20000000 - 1000);
+        if (trial < 4) cut = 3932160 * (trial + 1) + trial - 2;
+        EXPECT_EQ(quenvara::CountPrimes(1000, cut) + quenvara::CountPrimes(cut, 20000000), Whole)
+            << "cut at " << cut;
+    }
+    auto range = quenvara::Primes(999000, 1001000);
+    std::vector<u64> first;
+    for (const u64 p : range)
+        first.push_back(p);
+    std::vector<u64> second;
+    for (const u64 p : range)
+        second.push_back(p);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), SieveCount(999000, 1001000));
+}
+
+// Each thread with its own sieve, range and tests: the answers of one thread
+// alone, also when four run at once (ThreadSanitizer runs this suite).
+TEST(PrimesThreadsTest, FourThreadsCountWalkAndTestAtOnce) {
+    struct Work {
+        u64 Low, High;
+        u64 Count = 0, Walked = 0, Tested = 0;
+    };
+    std::vector<Work> alone = {{0, 3000000, 0, 0, 0},
+                               {1000000000000, 1000003000000, 0, 0, 0},
+                               {Uint64Max - 300000, Uint64Max, 0, 0, 0},
+                               {9223372036854775808ull, 9223372036855775808ull, 0, 0, 0}};
+    const auto run = [](Work& w) {
+        w.Count = quenvara::CountPrimes(w.Low, w.High);
+        w.Walked = 0;
+        for (const u64 p : quenvara::Primes(w.Low, w.High))
+            w.Walked += p % 1000;
+        w.Tested = 0;
+        for (u64 n = w.High - 3000; n < w.High; ++n)
+            w.Tested += quenvara::IsPrime(n) ? 1 : 0;
+    };
+    const std::vector<Work> together = threads::AloneThenTogether(alone, run);
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(together[i].Count, alone[i].Count);
+        EXPECT_EQ(together[i].Walked, alone[i].Walked);
+        EXPECT_EQ(together[i].Tested, alone[i].Tested);
+    }
+}
+
+} // namespace

@@ -20,12 +20,15 @@ common=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
         --benchmark_report_aggregates_only=true
         --benchmark_out_format=csv)
 build/bench/bench/engines_bench "${common[@]}" --benchmark_out="$out/engines.csv" "$@"
-# The selection ranges beside hand-written loops, built by each compiler.
-cmake --build build/bench --target selection_bench
+# The selection ranges beside hand-written loops, and the prime and partition
+# interfaces beside their references, built by each compiler.
+cmake --build build/bench --target selection_bench primes_partitions_bench
 build/bench/bench/selection_bench "${common[@]}" --benchmark_out="$out/selection-g++.csv"
+build/bench/bench/primes_partitions_bench "${common[@]}" --benchmark_out="$out/primes_partitions-g++.csv"
 cmake --preset bench -B build/bench-clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build/bench-clang --target selection_bench
+cmake --build build/bench-clang --target selection_bench primes_partitions_bench
 build/bench-clang/bench/selection_bench "${common[@]}" --benchmark_out="$out/selection-clang++.csv"
+build/bench-clang/bench/primes_partitions_bench "${common[@]}" --benchmark_out="$out/primes_partitions-clang++.csv"
 # The first launch runs once; the others repeat.
 build/bench/bench/start_bench --benchmark_out_format=csv --benchmark_out="$out/start.csv"
 # Long pastes, each case three times in a row, with its own memory figures.
@@ -43,4 +46,6 @@ done
 python3 tools/bench_tables.py --engines "$out/engines.csv" --start "$out/start.csv" \
     --paste "$out/paste.csv" --x-paste "$out/paste_x.csv" --cores "$(nproc --all)" \
     --selection g++="$out/selection-g++.csv" --selection clang++="$out/selection-clang++.csv" \
+    --primes-partitions "g++=$out/primes_partitions-g++.csv" \
+    --primes-partitions "clang++=$out/primes_partitions-clang++.csv" \
     --into docs/performance.md

@@ -5,7 +5,8 @@ Prints the tables in Markdown and, with --into, writes them into a document
 between its "<!-- bench:begin -->" and "<!-- bench:end -->" markers:
 
     bench_tables.py --engines E.csv --start S.csv --paste P.csv --x-paste X.csv \
-                    [--selection COMPILER=CSV ...] [--cores N] [--into docs/performance.md]
+                    [--selection COMPILER=CSV ...] [--primes-partitions COMPILER=CSV ...]
+                    [--cores N] [--into docs/performance.md]
 
 The first three files are Google Benchmark's CSV output (aggregates of nine
 repetitions: a name ending in _median is the median, _min the fastest); the
@@ -22,6 +23,10 @@ import sys
 
 BEGIN = "<!-- bench:begin -->"
 END = "<!-- bench:end -->"
+
+
+# Milliseconds per unit of Google Benchmark's time_unit column.
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def benchmark_rows(path):
@@ -41,13 +46,16 @@ class Figures:
         for path in paths:
             for row in benchmark_rows(path):
                 name = row["name"]
+                if not row.get("real_time"):
+                    continue  # a skipped benchmark (its error message says why)
+                ms = float(row["real_time"]) * TO_MS.get(row.get("time_unit") or "ms", 1.0)
                 if name.endswith("_min"):
-                    self.fast[name[: -len("_min")]] = float(row["real_time"])
+                    self.fast[name[: -len("_min")]] = ms
                     continue
                 if re.search(r"_(mean|stddev|cv)$", name):
                     continue
                 name = name[: -len("_median")] if name.endswith("_median") else name
-                self.ms[name] = float(row["real_time"])
+                self.ms[name] = ms
                 self.ips[name] = float(row.get("items_per_second") or 0)
                 self.order.append(name)
 
@@ -103,6 +111,46 @@ def engine_tables(figures, cores):
         if figures.ips[name] > 0:
             kind = name[len("SelectionKind/"):].replace("/", ", ")
             lines.append(f"| {kind} | {1e9 / figures.ips[name]:.1f} |")
+    return lines
+
+
+def primes_partitions_table(figures, compiler):
+    """bench/primes_partitions_bench.cpp by one compiler: the interfaces beside
+    their references, and the ways before them beside the references too."""
+    lines = [
+        f"| {compiler}: prime and partition interfaces | Quenvara | reference | ratio | ratio, fastest |",
+        "| --- | --- | --- | --- | --- |",
+    ]
+    rows = [
+        ("PartitionsAtMost(90, 5) (reference: recursive generator)",
+         "PartitionRange/n:90/k:5", "PartitionRange/Reference/n:90/k:5"),
+        ("Partitions(60) (reference: recursive generator)",
+         "PartitionRange/n:60/k:0", "PartitionRange/Reference/n:60/k:0"),
+        ("before: a loop over Partitions(90, k), k = 1..5 (reference: recursive generator)",
+         "Before/PartitionsAtMost/n:90/k:5/iterations:1", "PartitionRange/Reference/n:90/k:5"),
+        ("CountPrimes(0, 10^9) (reference: primesieve, one thread)",
+         "CountPrimes/low_1e6:0/length_1e6:1000", "CountPrimes/Reference/low_1e6:0/length_1e6:1000"),
+        ("CountPrimes(10^12, 10^12 + 10^9) (reference: primesieve, one thread)",
+         "CountPrimes/low_1e6:1000000/length_1e6:1000",
+         "CountPrimes/Reference/low_1e6:1000000/length_1e6:1000"),
+        ("before: the primes below 10^8 by NextPrime (reference: the Primes range)",
+         "Before/Primes/below:1e8/iterations:1", "Primes/below:1e8"),
+        ("IsPrime, 10^5 random odd 64-bit numbers (reference: 12-base Miller-Rabin)",
+         "IsPrime/primes_below_2to64:0", "IsPrime/Reference/primes_below_2to64:0"),
+        ("IsPrime, the 1,000 largest 64-bit primes (reference: 12-base Miller-Rabin)",
+         "IsPrime/primes_below_2to64:1", "IsPrime/Reference/primes_below_2to64:1"),
+        ("before: TPrimes::IsPrime(9223372036854775783) (reference: quenvara::IsPrime)",
+         "Before/IsPrime/n:9223372036854775783/iterations:1", "IsPrime/n:9223372036854775783"),
+    ]
+    for label, name, reference in rows:
+        if name in figures.ms and reference not in figures.ms:
+            lines.append(f"| {label} | {figures.ms[name]:.3f} ms | (skipped) | | |")
+        else:
+            lines += figures.row(label, name, reference)
+    random = "IsPrime/primes_below_2to64:0"
+    if random in figures.ms:
+        lines += ["", f"IsPrime ({compiler}): {figures.ms[random] * 1e3 / 1e5:.2f} microseconds a number "
+                  "over 10^5 random odd 64-bit numbers."]
     return lines
 
 
@@ -200,11 +248,17 @@ def main():
     parser.add_argument("--x-paste", required=True)
     parser.add_argument("--selection", action="append", default=[], metavar="COMPILER=CSV",
                         help="the selection benchmark's figures built by one compiler")
+    parser.add_argument("--primes-partitions", action="append", default=[],
+                        metavar="COMPILER=CSV",
+                        help="bench/primes_partitions_bench's figures by one compiler")
     parser.add_argument("--cores", type=int, default=os.cpu_count())
     parser.add_argument("--into", help="the document whose bench markers receive the tables")
     arguments = parser.parse_args()
     figures = Figures([arguments.engines, arguments.start])
     lines = engine_tables(figures, arguments.cores) + selection_tables(arguments.selection)
+    for entry in arguments.primes_partitions:
+        compiler, path = entry.split("=", 1)
+        lines += [""] + primes_partitions_table(Figures([path]), compiler)
     lines += [""] + paste_table(arguments.paste) + [""] + x_paste_table(arguments.x_paste)
     table = "\n".join(lines)
     print(table)

@@ -23,6 +23,9 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
 # KDE's and wlroots' (tests/e2e/desktops_e2e.sh); for the tests only.
 DESKTOP_TEST_PACKAGES=(mutter kwin-wayland sway)
 TEST_PACKAGES+=("${DESKTOP_TEST_PACKAGES[@]}")
+# The prime benchmarks' reference (primesieve on one thread); not a dependency
+# of the engines.
+TEST_PACKAGES+=(libprimesieve-dev)
 # To make the Debian package (CPack reads the program's library dependencies
 # with dpkg-shlibdeps, which needs file).
 # shellcheck disable=SC2034 # read by the scripts that source this file

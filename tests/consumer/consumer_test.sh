@@ -97,9 +97,12 @@ run_examples() {
 build_examples() {
     local from=$1 prefix=$2
     shift 2
-    cmake -S "$from" -B "$work/examples" "${configure[@]}" -DCMAKE_BUILD_TYPE=Release \
+    # No build type given: the examples choose Release themselves.
+    cmake -S "$from" -B "$work/examples" "${configure[@]}" \
           -DCMAKE_PREFIX_PATH="$prefix" "$@" >"$work/examples.log" 2>&1 ||
         { cat "$work/examples.log" >&2; fail "the examples do not configure"; }
+    grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$work/examples/CMakeCache.txt" ||
+        fail "the examples do not build in Release by default: $(grep '^CMAKE_BUILD_TYPE' "$work/examples/CMakeCache.txt")"
     cmake --build "$work/examples" >>"$work/examples.log" 2>&1 ||
         { cat "$work/examples.log" >&2; fail "the examples do not build"; }
     run_examples "$work/examples"
@@ -116,8 +119,14 @@ with_pkg_config() {
         fail "quenvara.pc does not require the three engines: $(pkg-config --print-requires quenvara)"
     pkg-config --libs quenvara-primes | grep -qE -- '(^| )-lquenvara-primes( |$)' ||
         fail "quenvara-primes.pc does not link -lquenvara-primes"
+    # The ranges need C++20, which a plain command names itself; the headers
+    # alone still compile in C++17 (global_names.cpp, on its own).
     # shellcheck disable=SC2046 # pkg-config's output is a list of flags
-    "$cxx" -std=c++17 "${strict[@]}" "$consumer/main.cpp" "$consumer/global_names.cpp" \
+    "$cxx" -std=c++17 "${strict[@]}" -c "$consumer/global_names.cpp" \
+        $(pkg-config --cflags quenvara) -o "$out/global_names.o" ||
+        fail "the engines' headers do not compile in C++17 with pkg-config"
+    # shellcheck disable=SC2046
+    "$cxx" -std=c++20 "${strict[@]}" "$consumer/main.cpp" "$consumer"/interfaces_*.cpp "$out/global_names.o" \
         $(pkg-config --cflags --libs quenvara) "${extra[@]}" -o "$out/consumer" ||
         fail "the consumer does not build with pkg-config"
     # shellcheck disable=SC2046
@@ -204,6 +213,8 @@ command=$(grep -F '"command"' "$work/consumer/compile_commands.json" | grep -F '
 for flag in -fsanitize -Wshadow -flto -fconstexpr-steps -fno-omit-frame-pointer; do
     ! grep -qF -- "$flag" <<<"$command" || fail "the consumer was compiled with $flag: $command"
 done
+# The consumer sets no standard; the engines' targets ask for C++20.
+grep -qE -- '-std=(gnu|c)\+\+20' <<<"$command" || fail "the consumer was not compiled in C++20: $command"
 run_consumer "$work/consumer"
 
 if [ "$way" = package ]; then

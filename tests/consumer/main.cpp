@@ -1,11 +1,15 @@
 // Starts the three engines, calls each one and checks the answers against
-// published values; exits with 0 when all agree.
+// published values, then runs the checks of the interfaces_*.cpp files
+// (Checks.hpp); exits with 0 when all agree.
+#include "Checks.hpp"
+
 #include <quenvara/ComboSet.hpp>
 #include <quenvara/IntPartition.hpp>
 #include <quenvara/Primes.hpp>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // global_names.cpp: names of this program's own at global scope.
 bool GlobalNamesStayApart();
@@ -22,6 +26,11 @@ void Expect(bool Holds, const char* What) {
 }
 
 } // namespace
+
+std::vector<TConsumerCheck>& ConsumerChecks() {
+    static std::vector<TConsumerCheck> checks;
+    return checks;
+}
 
 int main() {
     quenvara::StartPrimes();
@@ -56,6 +65,11 @@ int main() {
 
     quenvara::StopPartitions();
     quenvara::StopPrimes();
+    for (const TConsumerCheck& check : ConsumerChecks())
+        if (check.Failures() != 0) {
+            std::fprintf(stderr, "consumer: wrong answers from the check of %s\n", check.Name);
+            ++Failures;
+        }
     if (Failures == 0) std::puts("consumer: every engine answered");
     return Failures == 0 ? 0 : 1;
 }

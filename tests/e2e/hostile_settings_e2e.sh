@@ -19,14 +19,15 @@ use_own_runtime_folder
 start_desktop
 
 # Runs the program with the setting $1=$2: one line naming it on standard
-# error, Question 1 answered, Alt+F4 ending it with status 0 and nothing else
-# on standard error.
+# error (its value as $3 shows it, where given: control characters escaped),
+# Question 1 answered, Alt+F4 ending it with status 0 and nothing else on
+# standard error.
 expect_ignored() {
     env "$1=$2" "$program" >"$work/out" 2>"$work/err" </dev/null &
     app=$!
     find_main_window 60
     close_and_expect_clean_exit_after_question1
-    local expected="Quenvara: $1=$2 is ignored: a scale factor must be a number from 0.1 to 10"
+    local expected="Quenvara: $1=${3-$2} is ignored: a scale factor must be a number from 0.1 to 10"
     [ "$(cat "$work/err")" = "$expected" ] ||
         { cat "$work/err" >&2; fail "$1=$2: standard error is not the one line: $expected"; }
     echo "$1=$2: ignored, Question 1 answered"
@@ -42,6 +43,7 @@ for value in 0 -0 nan inf 0.001 1e-7 1e7; do
     expect_ignored QT_SCALE_FACTOR "$value"
 done
 expect_ignored QT_SCREEN_SCALE_FACTORS inf
+expect_ignored QT_SCALE_FACTOR $'2\e[31m' '2\x1b[31m'
 stop_xvfb
 
 # An 8-bit screen: one sentence, status 1, no window left behind.

@@ -77,6 +77,7 @@ libdir=$(cache_value CMAKE_INSTALL_LIBDIR)
 config=$(cache_value CMAKE_BUILD_TYPE | tr '[:upper:]' '[:lower:]')
 development=(include/quenvara/Primes.hpp include/quenvara/ComboSet.hpp include/quenvara/IntPartition.hpp
              include/quenvara/Selections.hpp include/quenvara/SelectionSteps.hpp
+             include/quenvara/Version.hpp
              "$libdir/cmake/Quenvara/QuenvaraConfig.cmake" "$libdir/cmake/Quenvara/QuenvaraConfigVersion.cmake"
              share/doc/quenvara-dev/changelog.gz share/doc/quenvara-dev/copyright
              "$libdir/pkgconfig/quenvara.pc")

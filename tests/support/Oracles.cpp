@@ -35,10 +35,13 @@ bool PassesRound(std::uint64_t n, std::uint64_t a, std::uint64_t d, int s) {
 } // namespace
 
 bool oracle::IsPrime(std::int64_t Value) {
+    return Value >= 2 && IsPrimeUnsigned(static_cast<std::uint64_t>(Value));
+}
+
+bool oracle::IsPrimeUnsigned(std::uint64_t n) {
     // These bases decide every n below 3.3e24, so every 64-bit n.
     static constexpr std::uint64_t Bases[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
-    if (Value < 2) return false;
-    const auto n = static_cast<std::uint64_t>(Value);
+    if (n < 2) return false;
     for (const std::uint64_t p : Bases)
         if (n % p == 0) return n == p;
     std::uint64_t d = n - 1;

@@ -12,6 +12,8 @@ namespace oracle {
 // (Miller-Rabin with the first twelve primes as bases). About a microsecond
 // per call.
 bool IsPrime(std::int64_t n);
+// The same for every unsigned 64-bit n.
+bool IsPrimeUnsigned(std::uint64_t n);
 
 // The orders of the selection kinds: lexicographic, its reverse, and the same
 // two compared from the last position (colexicographic).

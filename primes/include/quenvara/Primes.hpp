@@ -9,11 +9,24 @@
 //   NextPrime(13)            17
 //   NextPrime(1000003)       1000033 (the top, so found by searching upward)
 //   NextPrime(9223372036854775783)  NoNextPrime
+//
+// Beside it, for every unsigned 64-bit number and without a table:
+//   quenvara::IsPrime(18446744073709551557u)   true   (the largest 64-bit prime)
+//   quenvara::CountPrimes(0, 1000000000)       50847534
+//   for (std::uint64_t p : quenvara::Primes(100, 130))   101 103 107 109 113 127
 #pragma once
+
+#include <quenvara/Version.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
+#if __cplusplus >= 202002L
+#include <iterator>
+#include <ranges>
+#endif
 
 namespace quenvara {
 
@@ -146,5 +159,124 @@ extern TPrimes* PrimeTable;
 void StartPrimes();
 // Deletes PrimeTable and sets it to nullptr; harmless when there is none.
 void StopPrimes();
+
+// True when n is prime, for every n below 2^64, deterministically: trial
+// division by the primes below 50, then Miller and Rabin's strong test to the
+// bases 2, 7 and 61 below 4,759,123,141 (Jaeschke) and to the seven bases of
+// Jim Sinclair (2, 325, 9375, 28178, 450775, 9780504, 1795265022) above, sets
+// that no composite of that size passes. Needs no table and no PrimeTable.
+// Cost: about 0.1 microsecond for most composites, 1 to 2 for a prime near
+// 2^64; no allocation, no shared state (any thread may call it).
+bool IsPrime(std::uint64_t n);
+
+// The same for the other integer types, so that IsPrime(97), IsPrime(-7)
+// (false: no negative number is prime) and IsPrime(std::int64_t{n}) pick this
+// overload unambiguously and a negative argument is never converted to a huge
+// unsigned one. (TPrimes::IsPrime, a member, is a different function.)
+template <class TInteger,
+          std::enable_if_t<std::is_integral_v<TInteger> && !std::is_same_v<TInteger, bool> &&
+                               !std::is_same_v<TInteger, std::uint64_t>,
+                           int> = 0>
+bool IsPrime(TInteger n) {
+    if constexpr (std::is_signed_v<TInteger>) {
+        if (n < 2) return false;
+    }
+    return IsPrime(static_cast<std::uint64_t>(n));
+}
+
+// The number of primes p with Low <= p < High, for any Low and High below
+// 2^64 (0 when High <= Low), by the segmented sieve of TPrimeSieve. Cost:
+// 0.1 s for the 10^9 numbers below 10^9 and 0.2 s for 10^9 numbers near
+// 10^12 on one core of a current processor, plus the sieving primes up to
+// sqrt(High): 12 bytes of memory each (about 1 MB for High = 10^12, 2.4 GB
+// near 2^64). A range much shorter than sqrt(High) (under 1/64 of it) is
+// counted by IsPrime on each number coprime to 30 instead, without that
+// table. Any thread may call it.
+std::uint64_t CountPrimes(std::uint64_t Low, std::uint64_t High);
+
+// The primes of [Low, High) in ascending order, one segment at a time: a
+// segmented sieve of Eratosthenes on a wheel of 30 (a bit per number coprime
+// to 30), in segments of 128 to 512 KB (4 to 16 million numbers) that stay in the
+// processor's level-2 cache, the multiples of 7, 11, 13 and 17 copied from a pattern.
+// Each instance owns all its state: two instances may run in two threads.
+class TPrimeSieve {
+  public:
+    TPrimeSieve(std::uint64_t Low, std::uint64_t High);
+    ~TPrimeSieve();
+    TPrimeSieve(TPrimeSieve&&) noexcept;
+    TPrimeSieve& operator=(TPrimeSieve&&) noexcept;
+
+    // Replaces Out by the next primes, ascending (at most a segment's); false,
+    // with Out empty, once there are none left.
+    bool NextBatch(std::vector<std::uint64_t>& Out);
+    // The number of primes not yet given by NextBatch; the sieve is then at
+    // its end.
+    std::uint64_t CountRest();
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> State;
+};
+
+#if __cplusplus >= 202002L
+
+// The primes of [Low, High) as a C++20 input range of std::uint64_t, in
+// ascending order: for (std::uint64_t p : quenvara::Primes(Low, High)).
+// Empty when High <= Low. begin() starts a TPrimeSieve of the range's own (so
+// two ranges may be walked by two threads) and calling it again starts
+// afresh; the iterators of one range share it. Cost per prime: a few
+// nanoseconds beyond the sieve's (see CountPrimes); memory: one segment's
+// primes at a time.
+class TPrimeRange : public std::ranges::view_base {
+  public:
+    class iterator {
+      public:
+        using value_type = std::uint64_t;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::input_iterator_tag;
+
+        iterator() = default;
+        std::uint64_t operator*() const { return Range->Batch[Index]; }
+        iterator& operator++() {
+            if (++Index == Range->Batch.size()) {
+                Index = 0;
+                if (!Range->Sieve->NextBatch(Range->Batch)) Range = nullptr;
+            }
+            return *this;
+        }
+        void operator++(int) { ++*this; }
+        friend bool operator==(const iterator& It, std::default_sentinel_t) {
+            return It.Range == nullptr;
+        }
+
+      private:
+        friend class TPrimeRange;
+        explicit iterator(TPrimeRange* Walked) : Range(Walked) {}
+        TPrimeRange* Range = nullptr; // nullptr once the walk is over
+        std::size_t Index = 0;
+    };
+
+    TPrimeRange(std::uint64_t Low, std::uint64_t High) : AskedLow(Low), AskedHigh(High) {}
+
+    iterator begin() {
+        Sieve = std::make_unique<TPrimeSieve>(AskedLow, AskedHigh);
+        if (!Sieve->NextBatch(Batch)) return iterator();
+        return iterator(this);
+    }
+    std::default_sentinel_t end() const { return {}; }
+
+  private:
+    std::uint64_t AskedLow;
+    std::uint64_t AskedHigh;
+    std::unique_ptr<TPrimeSieve> Sieve;
+    std::vector<std::uint64_t> Batch;
+};
+
+// The primes p with Low <= p < High. See TPrimeRange.
+inline TPrimeRange Primes(std::uint64_t Low, std::uint64_t High) {
+    return TPrimeRange(Low, High);
+}
+
+#endif
 
 } // namespace quenvara
