@@ -70,8 +70,9 @@ void AppendEscaped(std::string& Shown, std::string_view Bytes) {
 
 enum class TKind : std::uint8_t { Help, Version, QtFlag, QtValue, QtJoined, Unknown };
 
-TKind KindOf(std::string_view Argument) {
+TKind KindOf(std::string_view Argument, TCommandLineSystem System) {
     if (Argument == "-h" || Argument == "--help") return TKind::Help;
+    if (System == TCommandLineSystem::Windows && Argument == "/?") return TKind::Help;
     if (Argument == "-v" || Argument == "--version") return TKind::Version;
     // Qt reads --option as -option.
     if (Argument.substr(0, 2) == "--") Argument.remove_prefix(1);
@@ -89,11 +90,12 @@ TKind KindOf(std::string_view Argument) {
 
 } // namespace
 
-TCommandLine ReadCommandLine(int Argc, const char* const* Argv) {
+TCommandLine ReadCommandLine(int Argc, const char* const* Argv, TCommandLineSystem System,
+                             TNamesFile NamesFile) {
     TCommandLine line;
     for (int i = 1; i < Argc; ++i) {
         const std::string_view argument = Argv[i] != nullptr ? Argv[i] : "";
-        switch (KindOf(argument)) {
+        switch (KindOf(argument, System)) {
         case TKind::Help:
             line.Action = TCommandLine::clHelp;
             return line;
@@ -115,6 +117,10 @@ TCommandLine ReadCommandLine(int Argc, const char* const* Argv) {
         case TKind::QtJoined:
             break;
         case TKind::Unknown:
+            // A file dropped on the program: it starts as without it.
+            if (System == TCommandLineSystem::Windows && NamesFile != nullptr &&
+                !argument.starts_with('-') && NamesFile(std::string(argument)))
+                break;
             line.Action = TCommandLine::clRefuse;
             line.Refused = argument;
             return line;
@@ -145,25 +151,34 @@ std::string VersionText() {
     return std::string("quenvara ") + QUENVARA_VERSION;
 }
 
-std::string UsageText() {
-    return "Usage: quenvara [OPTION]...\n"
-           "Opens a window that states two puzzles about the digits 1 to 9 and answers\n"
-           "them by search.\n"
-           "\n"
-           "  -h, --help      show this text and exit\n"
-           "  -v, --version   show the version and exit\n"
-           "\n"
-           "Qt's own options are taken too, for example -platform xcb, -style Fusion\n"
-           "or -display :1. Without a display, run it under Xvfb: xvfb-run -a quenvara.\n"
-           "See quenvara(1).\n";
+std::string UsageText(TCommandLineSystem System) {
+    std::string text =
+        "Usage: quenvara [OPTION]...\n"
+        "Opens a window that states two puzzles about the digits 1 to 9 and answers\n"
+        "them by search.\n"
+        "\n";
+    if (System == TCommandLineSystem::Windows)
+        return text + "  -h, --help, /?  show this text and exit\n"
+                      "  -v, --version   show the version and exit\n"
+                      "\n"
+                      "Qt's own options are taken too, for example -style Fusion or -reverse.\n"
+                      "A file named on the command line, or dropped on the program, is ignored:\n"
+                      "the program reads no files.\n";
+    return text + "  -h, --help      show this text and exit\n"
+                  "  -v, --version   show the version and exit\n"
+                  "\n"
+                  "Qt's own options are taken too, for example -platform xcb, -style Fusion\n"
+                  "or -display :1. Without a display, run it under Xvfb: xvfb-run -a quenvara.\n"
+                  "See quenvara(1).\n";
 }
 
-int AnswerCommandLine(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
+int AnswerCommandLine(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
+                      TCommandLineSystem System) {
     switch (Line.Action) {
     case TCommandLine::clRun:
         return 0;
     case TCommandLine::clHelp:
-        Out << UsageText() << std::flush;
+        Out << UsageText(System) << std::flush;
         return 0;
     case TCommandLine::clVersion:
         Out << VersionText() << '\n' << std::flush;

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusFrame>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -63,6 +65,21 @@ class TMemoFrame : public QFocusFrame {
         const QSize size(qMin(qRound(exact.width()), qRound(exact.right()) - corner.x()),
                          qMin(qRound(exact.height()), qRound(exact.bottom()) - corner.y()));
         const QRect device(corner, size);
+#ifdef Q_OS_WIN
+        // Where the area covers a device row or column more than the frame
+        // can count on (at 125 %, maximised, for one), the window's colour,
+        // as beside the area, so that the frame stays its outermost line.
+        const QSize most(qMax(qRound(exact.width()), qRound(exact.right()) - corner.x()),
+                         qMax(qRound(exact.height()), qRound(exact.bottom()) - corner.y()));
+        if (most != size) {
+            painter.setWorldTransform(toDevice.inverted());
+            const QColor beside = Memo->parentWidget() != nullptr
+                                      ? Memo->parentWidget()->palette().color(QPalette::Window)
+                                      : palette().color(QPalette::Window);
+            for (const QRect& band : QRegion(QRect(corner, most)).subtracted(device))
+                painter.fillRect(band, beside);
+        }
+#endif
         // The frame is as many device pixels wide as whole ones fit in one
         // logical pixel: one at 125 % and 150 %, two at 200 %.
         const int unit = qMax(1, qFloor(toDevice.m11() + 1e-9));
@@ -121,16 +138,96 @@ void TMemo::insertFromMimeData(const QMimeData* Source) {
 }
 
 void TMemo::PaintFrame(QPainter* Painter, const QRect& Area) const {
+    // A ring of the rectangle R, one unit wide, in the colour C: filled, not
+    // stroked, since a pen of one unit straddles its line and would put half
+    // of it outside R at 200 %.
+    const auto ring = [Painter](const QRect& R, const QColor& C, bool Top, bool Bottom, bool Left,
+                                bool Right) {
+        if (Top) Painter->fillRect(QRect(R.left(), R.top(), R.width(), 1), C);
+        if (Bottom) Painter->fillRect(QRect(R.left(), R.bottom(), R.width(), 1), C);
+        if (Left) Painter->fillRect(QRect(R.left(), R.top(), 1, R.height()), C);
+        if (Right) Painter->fillRect(QRect(R.right(), R.top(), 1, R.height()), C);
+    };
     if (hasFocus()) {
-        Painter->setPen(QPen(palette().color(QPalette::Highlight), 1));
-        Painter->drawRect(Area.adjusted(0, 0, -1, -1));
-        Painter->drawRect(Area.adjusted(1, 1, -2, -2));
+        const QColor highlight = palette().color(QPalette::Highlight);
+        ring(Area, highlight, true, true, true, true);
+        ring(Area.adjusted(1, 1, -1, -1), highlight, true, true, true, true);
         return;
     }
     QStyleOptionFrame option;
     initStyleOption(&option);
+#ifdef Q_OS_WIN
+    // Windows' styles draw the frame through the system's theme, which does
+    // not follow a painter that scales: at 150 % their frame comes out half
+    // as large again as Area, its right and bottom sides beyond the area.
+    // The style's frame is drawn once into a picture, and its lines, side
+    // by side from the outermost, are laid onto Area in whole units of this
+    // painter. The theme may draw the picture larger than asked (by the
+    // screen's scale): the lines are read from its outermost pixels inwards,
+    // one theme pixel apart.
+    const int lines = qBound(1, frameWidth(), 4);
+    const int side = 4 * lines + 8;
+    QImage sample(4 * side, 4 * side, QImage::Format_ARGB32_Premultiplied);
+    sample.fill(Qt::transparent);
+    {
+        QPainter onSample(&sample);
+        option.rect = QRect(0, 0, side, side);
+        style()->drawPrimitive(QStyle::PE_Frame, &option, &onSample, this);
+    }
+    QRect drawn;
+    for (int y = 0; y < sample.height(); ++y)
+        for (int x = 0; x < sample.width(); ++x)
+            if (qAlpha(sample.pixel(x, y)) != 0) drawn |= QRect(x, y, 1, 1);
+    // Nothing drawn: as if the frame filled the picture.
+    if (drawn.isEmpty()) drawn = QRect(0, 0, side, side);
+    const int scale = qMax(1, qRound(double(drawn.width()) / side));
+    const QPoint middle = drawn.center();
+    const auto colourAt = [&sample](int X, int Y) { return sample.pixelColor(X, Y); };
+    for (int line = 0; line < lines; ++line) {
+        const QRect band = Area.adjusted(line, line, -line, -line);
+        const int in = line * scale;
+        if (band.width() < 2 || band.height() < 2 || in * 2 >= drawn.width()) break;
+        QColor top = colourAt(middle.x(), drawn.top() + in);
+        QColor bottom = colourAt(middle.x(), drawn.bottom() - in);
+        QColor left = colourAt(drawn.left() + in, middle.y());
+        QColor right = colourAt(drawn.right() - in, middle.y());
+        // A side in the text's own background colour (the light bottom and
+        // right of a sunken panel on a white area) would not show: it takes
+        // the colour of the side across.
+        const QRgb base = palette().color(QPalette::Base).rgb();
+        const auto unseen = [base](const QColor& Side) { return Side.rgb() == base; };
+        if (unseen(bottom) && !unseen(top)) bottom = top;
+        if (unseen(top) && !unseen(bottom)) top = bottom;
+        if (unseen(right) && !unseen(left)) right = left;
+        if (unseen(left) && !unseen(right)) left = right;
+        // A style whose frame does not show at all (none drawn, or drawn in
+        // the text's background or the window's colour beside the area): the
+        // palette's mid colour, on the outermost line.
+        const QColor mid = palette().color(QPalette::Mid);
+        const QRgb beside = parentWidget() != nullptr
+                                ? parentWidget()->palette().color(QPalette::Window).rgb()
+                                : palette().color(QPalette::Window).rgb();
+        const auto hidden = [&unseen, beside](const QColor& Side) {
+            return Side.alpha() == 0 || unseen(Side) || Side.rgb() == beside;
+        };
+        const auto shown = [&hidden, &mid, line](const QColor& Side) {
+            return line == 0 && hidden(Side) ? mid : Side;
+        };
+        if (hidden(top) && hidden(left)) {
+            top = shown(top);
+            bottom = shown(bottom);
+            left = shown(left);
+            right = shown(right);
+        }
+        ring(band, top, top.alpha() != 0, false, false, false);
+        ring(band, bottom, false, bottom.alpha() != 0, false, false);
+        ring(band, left, false, false, left.alpha() != 0, false);
+        ring(band, right, false, false, false, right.alpha() != 0);
+    }
+#else
     option.rect = Area;
     style()->drawPrimitive(QStyle::PE_Frame, &option, Painter, this);
+#endif
 }
 
 bool TMemo::event(QEvent* Event) {
@@ -139,7 +236,13 @@ bool TMemo::event(QEvent* Event) {
     // device pixels the viewport does not cover: the text's background, so
     // that no other colour shows between the frame and the text.
     QPainter painter(this);
+#ifdef Q_OS_WIN
+    // Under the frame's lines too: the theme's frame is one line, and the
+    // rest of the frame's width is the text's background.
+    const int frame = 0;
+#else
     const int frame = frameWidth();
+#endif
     painter.fillRect(rect().adjusted(frame, frame, -frame, -frame),
                      palette().color(QPalette::Base));
     return true;

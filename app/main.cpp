@@ -17,7 +17,10 @@
 #include <string>
 
 #ifdef _WIN32
+#include "windows/ConsoleAnswer.hpp"
 #include "windows/InterfaceFont.hpp"
+
+#include <vector>
 #endif
 
 namespace {
@@ -61,8 +64,22 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const TCommand
 int main(int argc, char* argv[]) {
     // --help, --version and arguments the program does not take are answered
     // before any display is opened.
+#ifdef _WIN32
+    // Where the user sees it: no console is open for a GUI program. A file
+    // dropped on the program is ignored.
+    const std::vector<std::string> arguments = WindowsArguments();
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    const TCommandLine line =
+        pointers.empty()
+            ? ReadCommandLine(argc, argv)
+            : ReadCommandLine(int(pointers.size()), pointers.data(), ThisSystem, NamesExistingFile);
+    if (line.Action != TCommandLine::clRun) return AnswerWhereSeen(line);
+#else
     const TCommandLine line = ReadCommandLine(argc, argv);
     if (line.Action != TCommandLine::clRun) return AnswerCommandLine(line, std::cout, std::cerr);
+#endif
 
     // Too few open files would end the program at its first click, its
     // window shown; one sentence instead, before any window.

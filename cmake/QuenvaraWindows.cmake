@@ -20,9 +20,11 @@ file(WRITE ${PROJECT_BINARY_DIR}/windows-version.txt "${PROJECT_VERSION}\n")
 if(QUENVARA_BUILD_APP)
   # No console window opens beside it.
   set_target_properties(quenvara PROPERTIES WIN32_EXECUTABLE ON)
-  # The interface font where Windows' own is missing (main.cpp).
+  # The interface font where Windows' own is missing, and the command line's
+  # answers where a user of Windows sees them (main.cpp).
   get_target_property(window_library Quenvara::window ALIASED_TARGET)
-  target_sources(${window_library} PRIVATE ${PROJECT_SOURCE_DIR}/app/windows/InterfaceFont.cpp)
+  target_sources(${window_library} PRIVATE ${PROJECT_SOURCE_DIR}/app/windows/InterfaceFont.cpp
+                                           ${PROJECT_SOURCE_DIR}/app/windows/ConsoleAnswer.cpp)
 
   # The icon, from the desktop's pictures, every size in one .ico.
   find_program(QUENVARA_MAGICK NAMES magick convert REQUIRED)
@@ -43,8 +45,30 @@ if(QUENVARA_BUILD_APP)
   target_sources(quenvara PRIVATE ${PROJECT_BINARY_DIR}/windows/quenvara.rc)
   set_source_files_properties(${PROJECT_BINARY_DIR}/windows/quenvara.rc DIRECTORY ${PROJECT_SOURCE_DIR}/app
                               PROPERTIES OBJECT_DEPENDS "${QUENVARA_WINDOWS_ICON};${QUENVARA_WINDOWS_MANIFEST}")
-  # Qt's targets here as well as in app/, where the program found them.
+  # Qt's targets here as well as in app/, where the program found them, with
+  # the plugins' targets, which are deployed beside it: Debian's Qt 6.8 leaves
+  # them out unless asked for.
+  set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  # The Windows style: qwindowsvistastyle up to Qt 6.6, qmodernwindowsstyle
+  # (which draws the Windows 11 look as well) from Qt 6.7 on.
+  set(QUENVARA_WINDOWS_STYLE_PLUGIN "")
+  foreach(style IN ITEMS QModernWindowsStylePlugin QWindowsVistaStylePlugin)
+    if(TARGET Qt6::${style})
+      set(QUENVARA_WINDOWS_STYLE_PLUGIN Qt6::${style})
+      break()
+    endif()
+  endforeach()
+  if(NOT TARGET Qt6::QWindowsIntegrationPlugin OR NOT QUENVARA_WINDOWS_STYLE_PLUGIN)
+    message(FATAL_ERROR "Qt ${Qt6_VERSION} in ${QT6_INSTALL_PREFIX} lacks the Windows platform "
+                        "plugin or the Windows style plugin")
+  endif()
+  # The style's file name, for the notices.
+  get_target_property(style_file ${QUENVARA_WINDOWS_STYLE_PLUGIN} IMPORTED_LOCATION_RELEASE)
+  if(NOT style_file)
+    get_target_property(style_file ${QUENVARA_WINDOWS_STYLE_PLUGIN} IMPORTED_LOCATION)
+  endif()
+  get_filename_component(QUENVARA_WINDOWS_STYLE_FILE "${style_file}" NAME)
   # The program and what it needs beside it, as Qt's deployment lays it out:
   # the DLLs next to the .exe, the platform and style plugins in folders of
   # their own.
@@ -53,7 +77,7 @@ if(QUENVARA_BUILD_APP)
     install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION . COMPONENT Windows)
   endforeach()
   install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms COMPONENT Windows)
-  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles COMPONENT Windows)
+  install(FILES $<TARGET_FILE:${QUENVARA_WINDOWS_STYLE_PLUGIN}> DESTINATION styles COMPONENT Windows)
   foreach(runtime IN ITEMS libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
                     OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)

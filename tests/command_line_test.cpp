@@ -11,12 +11,14 @@
 
 namespace {
 
-TCommandLine Read(std::vector<std::string> arguments) {
+TCommandLine Read(std::vector<std::string> arguments,
+                  TCommandLineSystem system = TCommandLineSystem::Unix,
+                  TNamesFile namesFile = nullptr) {
     arguments.insert(arguments.begin(), "quenvara");
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
-    return ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    return ReadCommandLine(static_cast<int>(argv.size()), argv.data(), system, namesFile);
 }
 
 struct TAnswer {
@@ -25,10 +27,11 @@ struct TAnswer {
     std::string Err;
 };
 
-TAnswer Answer(const std::vector<std::string>& arguments) {
+TAnswer Answer(const std::vector<std::string>& arguments,
+               TCommandLineSystem system = TCommandLineSystem::Unix) {
     std::ostringstream out, err;
     TAnswer answer;
-    answer.Status = AnswerCommandLine(Read(arguments), out, err);
+    answer.Status = AnswerCommandLine(Read(arguments, system), out, err, system);
     answer.Out = out.str();
     answer.Err = err.str();
     return answer;
@@ -137,6 +140,71 @@ TEST(CommandLineTest, ARefusalIsOneSentenceOnStandardErrorWithStatusTwo) {
         EXPECT_TRUE(answer.Out.empty()) << answer.Out;
         EXPECT_EQ(answer.Err, c.Sentence + "\n");
     }
+}
+
+// The files this fixture's Windows knows.
+bool NamesTestFile(const std::string& argument) {
+    return argument == "C:\\Users\\me\\notes.txt" || argument == "D:\\Folder with spaces";
+}
+
+TEST(CommandLineTest, OnWindowsSlashQuestionAsksForHelpAndAFileIsIgnored) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        TCommandLineSystem System;
+        TCommandLine::TAction Action;
+        std::string Refused;
+    };
+    constexpr TCommandLineSystem onUnix = TCommandLineSystem::Unix;
+    constexpr TCommandLineSystem onWindows = TCommandLineSystem::Windows;
+    const Case cases[] = {
+        {"/? on Windows", {"/?"}, onWindows, TCommandLine::clHelp, ""},
+        {"/? elsewhere", {"/?"}, onUnix, TCommandLine::clRefuse, "/?"},
+        {"a dropped file", {"C:\\Users\\me\\notes.txt"}, onWindows, TCommandLine::clRun, ""},
+        {"a dropped folder, then Qt's option",
+         {"D:\\Folder with spaces", "-style", "Fusion"},
+         onWindows,
+         TCommandLine::clRun,
+         ""},
+        {"a file, then help",
+         {"C:\\Users\\me\\notes.txt", "--help"},
+         onWindows,
+         TCommandLine::clHelp,
+         ""},
+        {"a file that is not there",
+         {"C:\\gone.txt"},
+         onWindows,
+         TCommandLine::clRefuse,
+         "C:\\gone.txt"},
+        {"a file elsewhere",
+         {"C:\\Users\\me\\notes.txt"},
+         onUnix,
+         TCommandLine::clRefuse,
+         "C:\\Users\\me\\notes.txt"},
+        {"an unknown option stays refused",
+         {"--bogus"},
+         onWindows,
+         TCommandLine::clRefuse,
+         "--bogus"},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = Read(c.Arguments, c.System, NamesTestFile);
+        EXPECT_EQ(line.Action, c.Action) << c.Name;
+        EXPECT_EQ(line.Refused, c.Refused) << c.Name;
+    }
+}
+
+// On Windows the usage text names what applies there, and nothing of X11,
+// Xvfb or manual pages.
+TEST(CommandLineTest, TheUsageTextNamesOnlyWhatAppliesOnItsSystem) {
+    const TAnswer windows = Answer({"/?"}, TCommandLineSystem::Windows);
+    EXPECT_EQ(windows.Status, 0);
+    EXPECT_EQ(windows.Out.rfind("Usage: quenvara", 0), 0u) << windows.Out;
+    for (const char* named : {"-h, --help, /?", "-v, --version", "-style Fusion", "dropped"})
+        EXPECT_NE(windows.Out.find(named), std::string::npos) << named;
+    for (const char* absent : {"-platform", "xcb", "-display", "xvfb-run", "Xvfb", "quenvara(1)"})
+        EXPECT_EQ(windows.Out.find(absent), std::string::npos) << absent;
+    EXPECT_EQ(UsageText(TCommandLineSystem::Unix).find("/?"), std::string::npos);
 }
 
 // What a terminal would take as a control goes out as an escape: C0 and DEL,

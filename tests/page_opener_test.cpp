@@ -26,6 +26,8 @@ class PageOpenerTest : public Form1Test {
   protected:
     void SetUp() override {
         Form1Test::SetUp();
+        // Windows opens pages through its shell, without xdg-open.
+        if (!TPageOpener::Applies()) GTEST_SKIP() << "no xdg-open on this system";
         ASSERT_TRUE(Folder.isValid());
         SavedPath = qgetenv("PATH");
         qputenv("PATH", Folder.path().toLocal8Bit() + ":" + SavedPath);

@@ -38,6 +38,8 @@ PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
 WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev dpkg-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
                   wine wine64 fonts-wine fonts-liberation fonts-dejavu-core googletest nsis zip unzip
                   xvfb xauth xdotool openbox x11-utils imagemagick "libclang-rt-dev|libclang-rt-@clang@-dev")
+# The Windows program's screenshots under Wine maximise its window (windows_screen_e2e.sh).
+WINDOWS_PACKAGES+=(wmctrl)
 
 # The deb-src entries for the Debian archives that the package lists use, the
 # same URIs and suites: from the one-line file $1 and the *.list files of the

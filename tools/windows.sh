@@ -182,22 +182,17 @@ ensure_googletest() {
 
 # --- The program, its tests and its artefacts ------------------------------
 
-# Configures (once; CMake itself notices later changes) and builds the
-# program, the tests and the fuzz replays. GCC 12's -O3 warns wrongly about
-# std::string copies (-Wrestrict), which -Werror would make an error; the
-# build is optimised with -O2, as Debian builds its packages.
+# Configures through the preset "windows" (CMakePresets.json: the toolchain
+# file, Release with -O2, -Werror) with this machine's Qt for Windows and
+# GoogleTest, and builds the program, the tests and the fuzz replays. GCC 12's
+# -O3 warns wrongly about std::string copies (-Wrestrict), which -Werror would
+# make an error; the preset optimises with -O2, as Debian builds its packages.
 build_program() {
-    if [ ! -f "$build/build.ninja" ]; then
-        step "Configuring the Windows build in $build"
-        cmake -S "$quenvara_root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-              -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-              -DCMAKE_PREFIX_PATH="$qt_prefix;$deps/googletest" -DQT_HOST_PATH=/usr \
-              -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-              -DQUENVARA_WERROR=ON >"$build.log" 2>&1 ||
-            { cat "$build.log" >&2; fail "the Windows build did not configure"; }
-    fi
+    step "Configuring the Windows build in $build (preset windows)"
+    cmake --preset windows -DCMAKE_PREFIX_PATH="$qt_prefix;$deps/googletest" >"$build.log" 2>&1 ||
+        { cat "$build.log" >&2; fail "the Windows build did not configure"; }
     step "Building for Windows on $jobs processors (log: $build.log)"
-    cmake --build "$build" --parallel "$jobs" >>"$build.log" 2>&1 ||
+    cmake --build --preset windows --parallel "$jobs" >>"$build.log" 2>&1 ||
         { grep -E -A8 '^FAILED|error' "$build.log" | head -n 60 >&2; fail "the Windows build failed"; }
 }
 
@@ -205,66 +200,13 @@ build_program() {
 # not run (tests/windows).
 run_windows_tests() {
     step "Tests under Wine"
-    ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --timeout 600 ||
-        fail "tests failed under Wine"
-}
-
-# A path relative to the install folder as NSIS writes it.
-nsis_path() { echo "\$INSTDIR${1:+\\${1//\//\\}}"; }
-
-# The installer's lists of files, from the staged folder $1 into the folder
-# $2: install-files.nsh installs every file, folder by folder, and
-# uninstall-files.nsh removes each again, then each folder, deepest first.
-write_file_lists() {
-    local stage=$1 lists=$2 folder path kind
-    mkdir -p "$lists"
-    {
-        echo "; Made by tools/windows.sh from $stage"
-        while IFS= read -r folder; do
-            echo "SetOutPath \"$(nsis_path "$folder")\""
-            while IFS= read -r path; do
-                echo "File \"$stage/${folder:+$folder/}$path\""
-            done < <(find "$stage/$folder" -maxdepth 1 -type f -printf '%f\n' | sort)
-        done < <(cd "$stage" && find . -type d | sed 's|^\./||; s|^\.$||' | sort)
-        # shellcheck disable=SC2016 # $INSTDIR is NSIS's variable, expanded by the installer
-        echo 'SetOutPath "$INSTDIR"'
-    } >"$lists/install-files.nsh"
-    {
-        echo "; Made by tools/windows.sh from $stage"
-        while read -r kind path; do
-            case $kind in
-            f) echo "Delete \"$(nsis_path "$path")\"" ;;
-            d) echo "RMDir \"$(nsis_path "$path")\"" ;;
-            esac
-        done < <(cd "$stage" && find . -mindepth 1 -depth \( -type f -printf 'f %P\n' -o -type d -printf 'd %P\n' \))
-    } >"$lists/uninstall-files.nsh"
-}
-
-# What Windows reads from quenvara.exe: a GUI program (no console window),
-# with its icon, its manifest (Common Controls 6, per-monitor DPI awareness)
-# and its version information.
-check_executable() {
-    local exe=$1 version=$2 headers resources
-    headers=$("$triplet-objdump" -p "$exe")
-    grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" || fail "$exe is not a GUI program"
-    resources=$("$triplet-windres" -i "$exe" -O rc 2>/dev/null) || fail "$exe has no resources windres reads"
-    local expected
-    for expected in '/\* RT_GROUP_ICON \*/' '/\* RT_MANIFEST \*/' 'VERSIONINFO' \
-                    "VALUE \"ProductName\", \"Quenvara\"" "VALUE \"ProductVersion\", \"$version\"" \
-                    'VALUE "LegalCopyright", "Copyright .* MIT License\."'; do
-        grep -q "$expected" <<<"$resources" || fail "$exe lacks the resource $expected"
-    done
-    local strings
-    strings=$(strings "$exe")
-    for expected in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' '>PerMonitorV2, PerMonitor<'; do
-        grep -qF "$expected" <<<"$strings" || fail "the manifest of $exe lacks $expected"
-    done
+    ctest --preset windows --parallel "$jobs" || fail "tests failed under Wine"
 }
 
 # The program's folder (the install component Windows, stripped), the portable
 # zip of it and the installer, in $dist.
 make_artefacts() {
-    local version stage name
+    local version name
     version=$(cat "$build/windows-version.txt")
     name=Quenvara-$version
     stage=$dist/$name-win64
@@ -274,20 +216,17 @@ make_artefacts() {
     cmake --install "$build" --component Windows --prefix "$stage" >"$dist/install.log" 2>&1 ||
         { cat "$dist/install.log" >&2; fail "the Windows files did not install"; }
     find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec "$triplet-strip" --strip-unneeded {} +
-    check_executable "$stage/quenvara.exe" "$version"
+    # What Windows reads from quenvara.exe: a GUI program, its icon, manifest
+    # and version information.
+    "$quenvara_root/tools/windows_dist.py" check-program "$stage/quenvara.exe" "$version"
 
     # Portable: the folder as it is, to be unpacked and started anywhere.
     zip_file=$dist/$name-win64.zip
     (cd "$dist" && zip -q -r -9 "$zip_file" "$(basename "$stage")")
 
-    write_file_lists "$stage" "$dist/nsis"
+    # The installer, with the lists of what it installs and records.
     setup=$dist/$name-win64-setup.exe
-    local copyright
-    copyright=$(grep -m 1 '^Copyright ' "$quenvara_root/LICENSE")
-    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$dist/nsis" -DOUTFILE="$setup" \
-             -DCOPYRIGHT="$copyright" -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
-             "$quenvara_root/packaging/windows/quenvara.nsi" >"$dist/makensis.log" 2>&1 ||
-        { cat "$dist/makensis.log" >&2; fail "makensis did not make the installer"; }
+    "$quenvara_root/tools/windows_dist.py" installer "$stage" "$version" "$setup" --work "$dist/nsis"
     echo "   $(du -h "$setup" | cut -f1) $setup"
     echo "   $(du -h "$zip_file" | cut -f1) $zip_file"
     echo "   $(du -sh "$stage" | cut -f1) in $stage"
@@ -308,5 +247,9 @@ make_artefacts
 if [ "$run_tests" -eq 1 ]; then
     step "The installer end to end under Wine and Xvfb"
     "$quenvara_root/tests/e2e/windows_installer_e2e.sh" "$setup" || fail "the installer's end-to-end test failed"
+    step "The installer's life cycle (upgrade, reinstall, a running program, uninstall) under Wine"
+    "$quenvara_root/tests/e2e/windows_lifecycle_e2e.sh" "$setup" || fail "the installer's life-cycle test failed"
+    step "The program on the screen under Wine at 96, 120, 144 and 192 DPI, and its command line"
+    "$quenvara_root/tests/e2e/windows_screen_e2e.sh" "$stage" 96 120 144 192 || fail "the screen test under Wine failed"
 fi
 step "Windows build done"

@@ -56,10 +56,12 @@ location=$(uninstall_value InstallLocation)
 [ -n "$location" ] || fail "no uninstall entry with an InstallLocation in the user's hive"
 folder=$(unix_path "$location")
 for file in quenvara.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-            styles/qwindowsvistastyle.dll libstdc++-6.dll uninstall.exe LICENSE.txt \
+            libstdc++-6.dll uninstall.exe LICENSE.txt \
             THIRD-PARTY-NOTICES.txt licenses/Qt/LGPL-3.0-only.txt; do
     [ -f "$folder/$file" ] || fail "$file is not in the install folder $location"
 done
+# The Windows style plugin, named by the Qt version built.
+compgen -G "$folder/styles/q*windows*style.dll" >/dev/null || fail "no Windows style plugin in $location\\styles"
 [ "$(uninstall_value DisplayName)" = Quenvara ] || fail "the entry's DisplayName is not Quenvara"
 version=$(basename "$setup")
 version=${version#Quenvara-}
@@ -118,9 +120,11 @@ written=$(find "$prefix/drive_c" -newer "$work/before-start" -type f 2>/dev/null
 [ -z "$written" ] || fail "the program wrote files: $written"
 echo "Ctrl+Q ended the program, which wrote no file"
 
-# As "Apps & features" would, by the entry's command: from drive C:.
+# The entry's command (windows_lifecycle_e2e.sh runs it).
 quiet=$(uninstall_value QuietUninstallString)
-[[ $quiet == "\"$location\\uninstall.exe\" /CurrentUser /S" ]] || fail "the quiet uninstall command is $quiet"
+[[ $quiet == "\"$location\\uninstall.exe\" /CurrentUser /S _?=$location" ]] || fail "the quiet uninstall command is $quiet"
+# Started as a user would start it by hand, without _?=, the uninstaller runs
+# on from a copy in the temporary folder, which removes the uninstaller too.
 "$wine_run" "$location\\uninstall.exe" /CurrentUser /S || fail "the silent uninstall failed"
 prefix_idle 60 || fail "the uninstaller did not finish within a minute"
 [ ! -e "$folder" ] || fail "the install folder is still there: $(find "$folder" | head -n 20)"
