@@ -35,8 +35,25 @@ if [ "$(id -u)" -eq 0 ]; then
         getent passwd "$user" >/dev/null ||
             useradd --system --user-group --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
     ) 9>/run/lock/quenvara-e2e-user.lock
-    exec setpriv --reuid="$user" --regid="$user" --init-groups \
-        env HOME=/nonexistent USER="$user" LOGNAME="$user" "$0" "$@"
+    # The checkout may lie where that user cannot go (a clone in /root, say):
+    # the tests, the tools and options they read, and the program are copied to a
+    # folder of its own that the user can read, and removed afterwards.
+    checkout=$(cd "$here/../.." && pwd)
+    stage=$(mktemp -d /tmp/quenvara-desktops.XXXXXX)
+    trap 'rm -rf "$stage"' EXIT
+    mkdir -p "$stage/bin"
+    cp -R "$checkout/tests" "$checkout/tools" "$checkout/cmake" "$checkout/CMakePresets.json" "$stage/"
+    cp "$program" "$stage/bin/quenvara"
+    chmod -R a+rX "$stage"
+    # Sanitizer options that name a file of the checkout name the copy.
+    for options in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [ -z "${!options:-}" ] || export "$options=${!options//$checkout/$stage}"
+    done
+    status=0
+    setpriv --reuid="$user" --regid="$user" --init-groups \
+        env HOME=/nonexistent USER="$user" LOGNAME="$user" \
+        "$stage/tests/e2e/desktops_e2e.sh" "$compositor" "$stage/bin/quenvara" || status=$?
+    exit "$status"
 fi
 
 accessible=1
@@ -167,7 +184,7 @@ expect_clean_quit() {
     wait "$app" || status=$?
     app=
     [ "$status" -eq 0 ] || { cat "$work/err" >&2; fail "the program exited with status $status after Ctrl+Q on $compositor"; }
-    [ ! -s "$work/err" ] || { cat "$work/err" >&2; fail "the program wrote on standard error on $compositor"; }
+    nothing_but_atspi_notes "$work/err" || fail "the program wrote on standard error on $compositor"
 }
 
 start_compositor 1024 768 || { cat "$work/$compositor.log" >&2; skip "$compositor cannot start here"; }

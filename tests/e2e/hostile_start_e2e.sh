@@ -218,9 +218,28 @@ for limit in '-Sn 16' '-n 64'; do
     echo "ulimit $limit: both questions and a listing answered"
 done
 
-# Fatal warnings: Qt warns of the missing runtime folder while the program
-# connects to the display; the warning, then a sentence naming the cause.
-expect_end_without_window 'unset XDG_RUNTIME_DIR && export QT_FATAL_WARNINGS=1'
+# Fatal warnings: Qt 6.4 warns of the missing runtime folder while the
+# program connects to the display; the warning, then a sentence naming the
+# cause. A Qt that says nothing of it there (6.8) has nothing fatal to stop
+# at: the window then opens, and the program ends cleanly.
+fatal='unset XDG_RUNTIME_DIR && export QT_FATAL_WARNINGS=1'
+bash -c "$fatal"' && exec "$0"' "$program" >"$work/out" 2>"$work/err" </dev/null &
+app=$!
+ended_or_shown() { process_ended "$app" || window_shown; }
+wait_for 60 "the program ending or its window appearing" ended_or_shown
+if [ -n "$(windows)" ]; then
+    ! grep -q 'XDG_RUNTIME_DIR not set' "$work/err" ||
+        { cat "$work/err" >&2; fail "$fatal: a window appeared after Qt's fatal warning"; }
+    find_main_window 60
+    close_and_expect_clean_exit "$app" "$work/err"
+    app=
+    echo "$fatal: this Qt gives no warning there; the window opened and the program ended cleanly"
+    echo "hostile start end-to-end: passed"
+    exit 0
+fi
+status=0
+wait "$app" || status=$?
+app=
 [ "$status" -ne 0 ] || fail "with QT_FATAL_WARNINGS=1 and no XDG_RUNTIME_DIR: exit status 0"
 grep -q 'XDG_RUNTIME_DIR not set' "$work/err" ||
     { cat "$work/err" >&2; fail "with QT_FATAL_WARNINGS=1: Qt's warning was not kept"; }

@@ -192,6 +192,15 @@ answer_both_questions_and_list() {
 }
 
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
+# Succeeds when the program's standard error, in the file $1, is empty but
+# for Qt's notes that the tests' own accessibility client asked after an
+# object already gone (a box just closed; Qt 6.8 logs each such question);
+# else prints what it wrote and fails.
+nothing_but_atspi_notes() {
+    local rest
+    rest=$(grep -v '^qt\.accessibility\.atspi: Could not find accessible on path: ' "$1" || true)
+    [ -z "$rest" ] || { cat "$1" >&2; return 1; }
+}
 # Closes the window as a user does and waits for the process $1 to end by
 # itself; fails unless it exits with status 0 (its output is in $2).
 close_and_expect_clean_exit() {

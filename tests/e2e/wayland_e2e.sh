@@ -22,7 +22,7 @@ start_program() {
     app=$!
 }
 nothing_on_standard_error() {
-    [ ! -s "$work/err" ] || { cat "$work/err" >&2; fail "the program wrote on standard error"; }
+    nothing_but_atspi_notes "$work/err" || fail "the program wrote on standard error"
 }
 # Ends the program without asking it (the keys of the compositor reach only
 # the window it has made active, and after a message box that may be none).

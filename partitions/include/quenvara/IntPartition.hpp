@@ -119,13 +119,14 @@ class TIntPartition {
     bool StepsLeft = false;       // more partitions may follow
 #if __cplusplus >= 202002L
     // What the range's iterator reads and steps: the partition NextStep formed.
-    template <class> friend class partitions_detail::TPartsIterator;
     std::span<const std::int32_t> Current() const {
         return {Work.data(), static_cast<std::size_t>(LastIndex + 1)};
     }
-    bool Advance() {
-        return NextStep();
-    }
+    // clang-format 14 and 19 lay this short member out differently.
+    // clang-format off
+    bool Advance() { return NextStep(); }
+    // clang-format on
+    template <class> friend class partitions_detail::TPartsIterator;
 #endif
 };
 
