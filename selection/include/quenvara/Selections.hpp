@@ -150,7 +150,7 @@ class TSelections : public std::ranges::view_base {
         // same through the walk, which the compilers take out of the loop.
         [[gnu::always_inline]] void Step() {
             const auto n = static_cast<std::int64_t>(N);
-            if (Rule == TRule::Ordering) {
+            if (Ordering) {
                 steps::NextOrdering(C, R, std::less<>());
                 return;
             }
@@ -207,6 +207,9 @@ class TSelections : public std::ranges::view_base {
         unsigned N = 0;
         std::size_t Next = 0; // the arrangement kinds' next unused value (steps::NextArrangement)
         TRule Rule = TRule::LexCombination;
+        // Rule == TRule::Ordering, apart: a test of its own, which clang does
+        // not fold with the tests of Rule into a table jump on every step.
+        bool Ordering = false;
     };
 
     TSelections() = default; // no selections
