@@ -48,12 +48,20 @@ void Register(const char* Name, Function Body, std::int64_t N, std::int64_t R,
 }
 
 // What each benchmark does with a selection: reads its first and last values.
+// Keep hands the figure on by a copy, so that the tally's own address never
+// escapes: otherwise a compiler that cannot tell where a range's row lives
+// keeps the tally in memory on that side only, and adds a load and a store
+// to each step that the other side does not pay.
 struct TTally {
     std::int64_t Count = 0;
     std::int64_t Check = 0;
     void Visit(std::span<const std::int64_t> s) {
         ++Count;
         Check += s.front() * s.back();
+    }
+    void Keep() const {
+        std::int64_t check = Check;
+        benchmark::DoNotOptimize(check);
     }
 };
 
@@ -69,7 +77,7 @@ void ThroughSelections(benchmark::State& State, int Kind, std::int64_t Expected)
                 t.Visit(s);
         if (t.Count != Expected * static_cast<std::int64_t>(z.Repeats))
             Abort("a wrong number of selections");
-        benchmark::DoNotOptimize(t.Check);
+        t.Keep();
     }
 }
 
@@ -110,7 +118,7 @@ void SubsetsByHand(benchmark::State& State) {
                              [&](std::span<const std::int64_t> s) { t.Visit(s); });
         if (t.Count != SubsetsOf6In12 * static_cast<std::int64_t>(z.Repeats))
             Abort("a wrong number of subsets");
-        benchmark::DoNotOptimize(t.Check);
+        t.Keep();
     }
 }
 
@@ -136,7 +144,7 @@ void ByNextPermutation(benchmark::State& State, std::vector<std::int64_t> Values
         }
         if (t.Count != Expected * static_cast<std::int64_t>(z.Repeats))
             Abort("a wrong number of orderings");
-        benchmark::DoNotOptimize(t.Check);
+        t.Keep();
     }
 }
 
@@ -173,7 +181,7 @@ void ArrangementsBySubsetsAndNextPermutation(benchmark::State& State) {
                              });
         if (t.Count != ArrangementsOf5In10 * static_cast<std::int64_t>(z.Repeats))
             Abort("a wrong number of arrangements");
-        benchmark::DoNotOptimize(t.Check);
+        t.Keep();
     }
 }
 
@@ -200,7 +208,7 @@ void MultisetThroughSelections(benchmark::State& State) {
                 t.Visit(s);
         if (t.Count != OrderingsOfFivePairs * static_cast<std::int64_t>(z.Repeats))
             Abort("a wrong number of orderings");
-        benchmark::DoNotOptimize(t.Check);
+        t.Keep();
     }
 }
 

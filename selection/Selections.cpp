@@ -339,6 +339,7 @@ TSelections::iterator& TSelections::iterator::operator=(const iterator& Other) {
     R = Other.R;
     N = Other.N;
     Rule = Other.Rule;
+    Ordering = Other.Ordering;
     Next = Other.Next;
     Inline = Other.Inline;
     Heap = Other.Heap;
@@ -352,6 +353,7 @@ TSelections::iterator& TSelections::iterator::operator=(iterator&& Other) noexce
     R = Other.R;
     N = Other.N;
     Rule = Other.Rule;
+    Ordering = Other.Ordering;
     Next = Other.Next;
     Inline = Other.Inline;
     Heap = std::move(Other.Heap);
@@ -382,6 +384,7 @@ TSelections::iterator TSelections::begin() const {
         break;
     case TShape::Arrangement:
         it.Rule = kind.Reverse ? RevLexArrangement : (R == N ? Ordering : LexArrangement);
+        it.Ordering = it.Rule == Ordering;
         it.Next = kind.Reverse ? steps::FirstAfter(it.C, it.N, it.R, std::greater<>())
                                : steps::FirstAfter(it.C, it.N, it.R, std::less<>());
         break;
@@ -427,6 +430,7 @@ TMultisetPermutations::iterator TMultisetPermutations::begin() const {
     it.R = static_cast<unsigned>(Sorted->size());
     it.N = it.R;
     it.Rule = iterator::TRule::Ordering;
+    it.Ordering = true;
     it.Reserve(it.R);
     std::copy(Sorted->begin(), Sorted->end(), it.C + 1);
     return it;

@@ -150,7 +150,7 @@ class TSelections : public std::ranges::view_base {
         // same through the walk, which the compilers take out of the loop.
         [[gnu::always_inline]] void Step() {
             const auto n = static_cast<std::int64_t>(N);
-            if (Rule == TRule::Ordering) {
+            if (Ordering) {
                 steps::NextOrdering(C, R, std::less<>());
                 return;
             }
@@ -192,17 +192,24 @@ class TSelections : public std::ranges::view_base {
             }
         }
 
-        // The row's slots are std::int64_t (long); the counts below are of
-        // other types (unsigned long long, unsigned int), which stores to
-        // the row cannot alias, so that they stay in registers while it steps.
+        // The row's slots are 64-bit integers; the counts below are of
+        // other widths (128 bits, and 32 for R and N), which stores to the row cannot
+        // alias, so that they stay in registers while it steps. Another
+        // 64-bit integer type is not enough: under link-time optimisation
+        // GCC gives every integer type of a width one alias set, so a 64-bit
+        // count would be stored and reloaded around each step.
+        __extension__ using TCount = unsigned __int128;
         std::array<std::int64_t, InlineSlots> Inline{};
         std::vector<std::int64_t> Heap;  // the row when it does not fit Inline
         std::int64_t* C = Inline.data(); // the row: C[1..R] the selection
-        unsigned long long Left = 0;     // selections from here to the end, this one included
+        TCount Left = 0;                 // selections from here to the end, this one included
         unsigned R = 0;
         unsigned N = 0;
         std::size_t Next = 0; // the arrangement kinds' next unused value (steps::NextArrangement)
         TRule Rule = TRule::LexCombination;
+        // Rule == TRule::Ordering, apart: a test of its own, which clang does
+        // not fold with the tests of Rule into a table jump on every step.
+        bool Ordering = false;
     };
 
     TSelections() = default; // no selections
