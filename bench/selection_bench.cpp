@@ -216,6 +216,40 @@ void MultisetByNextPermutation(benchmark::State& State) {
     ByNextPermutation(State, Multiset(SizesOf(State)), OrderingsOfFivePairs);
 }
 
+// ---- Every kind through the range ---------------------------------------------
+
+// One walk of a kind for a mid-size N and R, some 10^5 to 10^6 selections,
+// reported per selection: the kinds without a reference above, so that a
+// change for the timed ones shows what it costs the others.
+struct TKindSize {
+    std::int64_t Kind, N, R;
+};
+constexpr std::array<TKindSize, 10> EveryKind{{{quenvara::skLexCombinations, 24, 8},
+                                               {quenvara::skLexPermutations, 12, 6},
+                                               {quenvara::skRevLexCombinations, 24, 8},
+                                               {quenvara::skRevLexPermutations, 12, 6},
+                                               {quenvara::skColexCombinations, 24, 8},
+                                               {quenvara::skRevColexCombinations, 24, 8},
+                                               {quenvara::skLexTuples, 7, 7},
+                                               {quenvara::skRevLexTuples, 7, 7},
+                                               {quenvara::skLexMultisets, 14, 8},
+                                               {quenvara::skRevLexMultisets, 14, 8}}};
+
+void EachKind(benchmark::State& State) {
+    const auto kind = static_cast<int>(State.range(0));
+    const auto n = static_cast<std::uint16_t>(State.range(1));
+    const auto r = static_cast<std::uint16_t>(State.range(2));
+    const auto expected = static_cast<std::int64_t>(quenvara::SelectionCount(r, n, kind));
+    for (auto _ : State) {
+        TTally t;
+        for (std::span<const std::int64_t> s : quenvara::Selections(r, n, kind))
+            t.Visit(s);
+        if (t.Count != expected) Abort("a wrong number of selections");
+        t.Keep();
+    }
+    State.SetItemsProcessed(State.iterations() * expected);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +261,10 @@ int main(int argc, char** argv) {
     Register("Arrangements/Reference", ArrangementsBySubsetsAndNextPermutation, 10, 5, 10);
     Register("Multiset", MultisetThroughSelections, 5, 2, 10);
     Register("Multiset/Reference", MultisetByNextPermutation, 5, 2, 10);
+    auto* kinds = benchmark::RegisterBenchmark("Kind", EachKind)->ArgNames({"kind", "N", "R"});
+    for (const auto& [kind, n, r] : EveryKind)
+        kinds->Args({kind, n, r});
+    kinds->ComputeStatistics("min", FastestRun)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
