@@ -173,6 +173,23 @@ template <typename Before>
     while (!Earlier(C[i], C[i + 1]))
         --i;
     if (i == 0) return false;
+    if (i == n - 2) {
+        // A third of all steps: the last three a b c, with a before b and c
+        // not after b, become c a b where a comes before c, else b c a.
+        const std::int64_t a = C[i];
+        const std::int64_t b = C[i + 1];
+        const std::int64_t c = *last;
+        if (Earlier(a, c)) {
+            C[i] = c;
+            C[i + 1] = a;
+            *last = b;
+        } else {
+            C[i] = b;
+            C[i + 1] = c;
+            *last = a;
+        }
+        return true;
+    }
     std::size_t j = n;
     while (!Earlier(C[i], C[j]))
         --j;
