@@ -361,17 +361,17 @@ TSelections::iterator& TSelections::iterator::operator=(iterator&& Other) noexce
     return *this;
 }
 
-void TSelections::iterator::Start(std::uint64_t AR, std::uint64_t AN, int Kind,
-                                  std::uint64_t From) {
-    const TKind kind = KindOf(Kind);
+void TSelections::iterator::Start(std::uint64_t AR, std::uint64_t AN, int AKind,
+                                  std::uint64_t AFrom) {
+    const TKind kind = KindOf(AKind);
     R = static_cast<unsigned>(AR);
     N = static_cast<unsigned>(AN);
     const bool arrangement = kind.Shape == TShape::Arrangement;
     Reserve(arrangement ? N : R);
-    if (From == 0)
+    if (AFrom == 0)
         PlaceFirst(C, AR, AN, kind);
     else
-        Place(C, AR, AN, kind, From);
+        Place(C, AR, AN, kind, AFrom);
     if (arrangement)
         Next = kind.Reverse ? steps::FirstAfter(C, N, R, std::greater<>())
                             : steps::FirstAfter(C, N, R, std::less<>());

@@ -175,7 +175,7 @@ class TSelections : public std::ranges::view_base {
         void Reserve(std::size_t Width);
         // R, N, the row's slots, the selection at position From of a kind
         // and, for the arrangement kinds, Next: all but the rule.
-        void Start(std::uint64_t AR, std::uint64_t AN, int Kind, std::uint64_t From);
+        void Start(std::uint64_t AR, std::uint64_t AN, int AKind, std::uint64_t AFrom);
 
         // Every rule inline, so that no call in a walk's loop keeps the
         // iterator's state out of registers; the rules a walk is usually
