@@ -66,8 +66,9 @@ struct TTally {
 };
 
 // The selections of a kind through the range, Repeats times; Expected is the
-// number of one walk.
-void ThroughSelections(benchmark::State& State, int Kind, std::int64_t Expected) {
+// number of one walk. The kind is a constant at the call, as a program names
+// the kind it walks.
+template <int Kind> void ThroughSelections(benchmark::State& State, std::int64_t Expected) {
     const TSizes z = SizesOf(State);
     for (auto _ : State) {
         TTally t;
@@ -105,7 +106,7 @@ void EachSubsetByHand(std::vector<std::int64_t>& c, std::int64_t n, Visit Use) {
 constexpr std::int64_t SubsetsOf6In12 = 924;
 
 void SubsetsThroughSelections(benchmark::State& State) {
-    ThroughSelections(State, quenvara::skLexCombinations, SubsetsOf6In12);
+    ThroughSelections<quenvara::skLexCombinations>(State, SubsetsOf6In12);
 }
 
 void SubsetsByHand(benchmark::State& State) {
@@ -127,7 +128,7 @@ void SubsetsByHand(benchmark::State& State) {
 constexpr std::int64_t TenFactorial = 3628800;
 
 void OrderingsThroughSelections(benchmark::State& State) {
-    ThroughSelections(State, quenvara::skLexPermutations, TenFactorial);
+    ThroughSelections<quenvara::skLexPermutations>(State, TenFactorial);
 }
 
 // Every distinct ordering of the values, which start sorted, by
@@ -159,7 +160,7 @@ void OrderingsByNextPermutation(benchmark::State& State) {
 constexpr std::int64_t ArrangementsOf5In10 = 30240;
 
 void ArrangementsThroughSelections(benchmark::State& State) {
-    ThroughSelections(State, quenvara::skLexPermutations, ArrangementsOf5In10);
+    ThroughSelections<quenvara::skLexPermutations>(State, ArrangementsOf5In10);
 }
 
 // What a programmer writes without a library: each subset by the hand loop,
@@ -219,8 +220,9 @@ void MultisetByNextPermutation(benchmark::State& State) {
 // ---- Every kind through the range ---------------------------------------------
 
 // One walk of a kind for a mid-size N and R, some 10^5 to 10^6 selections,
-// reported per selection: the kinds without a reference above, so that a
-// change for the timed ones shows what it costs the others.
+// reported per selection, with the kind read at run time: every kind, so that
+// a change for the timed ones shows what it costs the others, and what a
+// kind unknown at the call costs.
 struct TKindSize {
     std::int64_t Kind, N, R;
 };
