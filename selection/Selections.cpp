@@ -402,17 +402,11 @@ TMultisetPermutations::TMultisetPermutations(std::span<const std::int64_t> Value
     Sorted = std::move(sorted);
 }
 
-TMultisetPermutations::iterator TMultisetPermutations::begin() const {
-    iterator it;
-    it.Left = Count;
-    if (Count == 0) return it;
-    it.R = static_cast<unsigned>(Sorted->size());
-    it.N = it.R;
-    it.Rule = iterator::TRule::Ordering;
-    it.Ordering = true;
-    it.Reserve(it.R);
-    std::copy(Sorted->begin(), Sorted->end(), it.C + 1);
-    return it;
+void TSelections::iterator::Start(const std::vector<std::int64_t>& Sorted) {
+    R = static_cast<unsigned>(Sorted.size());
+    N = R;
+    Reserve(R);
+    std::copy(Sorted.begin(), Sorted.end(), C + 1);
 }
 
 } // namespace quenvara

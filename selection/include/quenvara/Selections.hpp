@@ -176,6 +176,8 @@ class TSelections : public std::ranges::view_base {
         // R, N, the row's slots, the selection at position From of a kind
         // and, for the arrangement kinds, Next: all but the rule.
         void Start(std::uint64_t AR, std::uint64_t AN, int AKind, std::uint64_t AFrom);
+        // R and N, the row's slots and the first ordering of sorted values.
+        void Start(const std::vector<std::int64_t>& Sorted);
 
         // Every rule inline, so that no call in a walk's loop keeps the
         // iterator's state out of registers; the rules a walk is usually
@@ -316,7 +318,16 @@ class TMultisetPermutations : public std::ranges::view_base {
     TMultisetPermutations() = default; // no orderings
     explicit TMultisetPermutations(std::span<const std::int64_t> Values);
 
-    iterator begin() const;
+    // As TSelections::begin(), the rule set in the open after the first row.
+    iterator begin() const {
+        iterator it;
+        if (Count == 0) return it;
+        it.Start(*Sorted);
+        it.Left = Count;
+        it.Rule = iterator::TRule::Ordering;
+        it.Ordering = true;
+        return it;
+    }
     std::default_sentinel_t end() const { return {}; }
     std::uint64_t size() const { return Count; }
     bool empty() const { return Count == 0; }
