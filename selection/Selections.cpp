@@ -372,6 +372,8 @@ void TSelections::iterator::Start(std::uint64_t AR, std::uint64_t AN, int AKind,
         PlaceFirst(C, AR, AN, kind);
     else
         Place(C, AR, AN, kind, AFrom);
+    Rule = RuleOf(AKind, AR == AN);
+    Ordering = Rule == TRule::Ordering;
     if (arrangement)
         Next = kind.Reverse ? steps::FirstAfter(C, N, R, std::greater<>())
                             : steps::FirstAfter(C, N, R, std::less<>());

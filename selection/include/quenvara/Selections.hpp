@@ -173,11 +173,19 @@ class TSelections : public std::ranges::view_base {
 
         // Slots for a row of Width values (C[0] and C[Width + 1] included).
         void Reserve(std::size_t Width);
-        // R, N, the row's slots, the selection at position From of a kind
-        // and, for the arrangement kinds, Next: all but the rule.
+        // R, N, the rule, the row's slots, the selection at position From of
+        // a kind and, for the arrangement kinds, Next.
         void Start(std::uint64_t AR, std::uint64_t AN, int AKind, std::uint64_t AFrom);
         // R and N, the row's slots and the first ordering of sorted values.
         void Start(const std::vector<std::int64_t>& Sorted);
+        // The rule set again, in the open, where the kind is a constant at
+        // the call (see the range's constructors).
+        [[gnu::always_inline]] void Settle(int Kind, bool Square) {
+            if (steps::KnownAtTheCall(Kind)) {
+                Rule = RuleOf(Kind, Square);
+                Ordering = Rule == TRule::Ordering;
+            }
+        }
 
         // Every rule inline, so that no call in a walk's loop keeps the
         // iterator's state out of registers; the rules a walk is usually
@@ -248,10 +256,12 @@ class TSelections : public std::ranges::view_base {
     };
 
     // The range's fields are set here, in the open, and the checks and the
-    // first row are calls that are not given the range or the iterator's
-    // rule: where the kind is a constant at the call, as it usually is, the
-    // compilers then know the rule in the walk's loop and drop the tests of
-    // the other rules from each step.
+    // first row are calls that are not given the range. Where the kind is a
+    // constant at the call, as it usually is, begin() sets the iterator's
+    // rule again after its call, in the open: the compilers then know the
+    // rule in the walk's loop and drop the tests of the other rules from each
+    // step. A kind known only at run time leaves the loop as it was, with the
+    // rule from the call.
     TSelections() = default; // no selections
     TSelections(std::uint64_t AR, std::uint64_t AN, int AKind)
         : R(AR), N(AN), Kind(AKind), To(WholeCount(AR, AN, AKind)) {}
@@ -266,8 +276,7 @@ class TSelections : public std::ranges::view_base {
         if (To == From) return it;
         it.Start(R, N, Kind, From);
         it.Left = To - From;
-        it.Rule = iterator::RuleOf(Kind, R == N);
-        it.Ordering = it.Rule == iterator::TRule::Ordering;
+        it.Settle(Kind, R == N);
         return it;
     }
     std::default_sentinel_t end() const { return {}; }
