@@ -4,8 +4,9 @@
 // area; it is placed again, once, when the window manager's real frame is
 // known, from the X events that come with the frame. Under Wayland the
 // compositor places the window, which asks to be maximised where the designed
-// size does not fit, once its first frame at a size that fits is drawn. A window maximised, full screen, or sized by the user or
-// the compositor is left as it is.
+// size does not fit, once its first frame at a size that fits is drawn. A
+// window maximised, full screen, or sized by the user or the compositor is
+// left as it is.
 #pragma once
 
 #include <QEvent>
