@@ -77,6 +77,9 @@ void TPlacement::WindowEvent(QEvent::Type Type) {
     case QEvent::Show:
         if (!Placed) PlaceOnShow();
         break;
+    case QEvent::Paint:
+        MaximiseOnceDrawn();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
@@ -197,8 +200,26 @@ void TPlacement::PlaceOnShow() {
         const QMargins panels(0, WaylandPanelRoom, 0, 0);
         Window.resize(
             DesignClient.boundedTo(area.size().shrunkBy(frame + panels)).expandedTo(QSize(1, 1)));
-        Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
+        // Asked once the compositor has the first frame at that size: a
+        // compositor that never saw the window un-maximised may restore it
+        // to a place chosen for no size at all (mutter 48 puts its corner at
+        // the output's centre), the rest of it off the output.
+        MaximiseAfterFirstFrame = true;
     }
+}
+
+void TPlacement::MaximiseOnceDrawn() {
+    if (!MaximiseAfterFirstFrame) return;
+    MaximiseAfterFirstFrame = false;
+    // Queued: the frame being painted reaches the compositor first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if ((Window.windowState() &
+                 (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) == 0)
+                Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
+        },
+        Qt::QueuedConnection);
 }
 
 void TPlacement::Settle() {

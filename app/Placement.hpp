@@ -4,8 +4,9 @@
 // area; it is placed again, once, when the window manager's real frame is
 // known, from the X events that come with the frame. Under Wayland the
 // compositor places the window, which asks to be maximised where the designed
-// size does not fit. A window maximised, full screen, or sized by the user or
-// the compositor is left as it is.
+// size does not fit, once its first frame at a size that fits is drawn. A
+// window maximised, full screen, or sized by the user or the compositor is
+// left as it is.
 #pragma once
 
 #include <QEvent>
@@ -28,7 +29,8 @@ class TPlacement : public QObject {
 
     // To be called from the window's event() with each event's type: Show
     // places it, Move, Resize and WindowStateChange follow the window manager
-    // until placement is settled; other events are ignored.
+    // until placement is settled, the first Paint may ask to be maximised;
+    // other events are ignored.
     void WindowEvent(QEvent::Type Type);
 
   private:
@@ -50,6 +52,11 @@ class TPlacement : public QObject {
     // designed frame, or on a platform that cannot place windows, a request
     // to be maximised where the designed size does not fit.
     void PlaceOnShow();
+    // Under Wayland, where the designed size does not fit: the request to be
+    // maximised, made once the window's first frame is on its way to the
+    // compositor, so that the compositor places the window un-maximised
+    // first and has a place to restore it to.
+    void MaximiseOnceDrawn();
     // Called on the move, resize and state events of the shown window until
     // placement is settled: once the real frame is known, the window is
     // placed again with it, once. A window maximised, full screen, or sized
@@ -67,4 +74,5 @@ class TPlacement : public QObject {
     // Under X11, the X events that may come with the frame, until settled.
     std::unique_ptr<TFrameWatch> FrameWatch;
     bool FrameCheckPending = false;
+    bool MaximiseAfterFirstFrame = false;
 };

@@ -244,7 +244,11 @@ TEST_F(InsideBoxTest, TheControlsBehindTheBoxTakeNothingUntilItCloses) {
         for (QWidget* behind : {static_cast<QWidget*>(form->Part2Btn), form->Memo2->viewport()})
             QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
                               behind->mapTo(form.get(), QPoint(10, behind->height() - 10)));
-        QTest::qWait(50);
+        // A press is handled as it is delivered; whatever it posted is
+        // handled before a zero-time timer queued after it fires.
+        bool drained = false;
+        QTimer::singleShot(0, form.get(), [&] { drained = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drained; }, 5000));
         EXPECT_TRUE(LinesOf(form->Memo2).isEmpty()) << "Question 2 ran behind the box";
         EXPECT_EQ(form->findChildren<QMessageBox*>().size(), 1);
         QTest::keyClick(ok, Qt::Key_Q, Qt::ControlModifier);

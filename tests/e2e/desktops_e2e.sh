@@ -13,7 +13,8 @@
 # status 77) with the reason.
 #   desktops_e2e.sh <mutter|kwin|sway|weston> <path to quenvara>
 # With QUENVARA_SHOTS set to a folder, the pictures of the window and of
-# Question 1's box go there as <compositor>-window.png and <compositor>-box.png.
+# Question 1's box go there as <compositor>-window.png and <compositor>-box.png,
+# and the output of 800x480 with the restored window as <compositor>-800x480.png.
 set -euo pipefail
 compositor=$1
 program=$(realpath "$2")
@@ -244,6 +245,7 @@ strip_shown() {
 wait_on 30 narrower 800 || fail "restored on an 800x480 output, the window is wider than the output on $compositor"
 wait_until 30 strip_shown || { cp "$work/output.png" "${TMPDIR:-/tmp}/$compositor-800x480.png" 2>/dev/null || true; fail "restored on an 800x480 output of $compositor, the credit strip is not in view ($why)"; }
 alive "restoring the window on a small output"
+[ -z "$shots" ] || cp "$work/output.png" "$shots/$compositor-800x480.png"
 expect_clean_quit
 echo "$compositor: restored on an 800x480 output, the window fits"
 stop_weston

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end test of the Windows installer under Wine on Xvfb, in a Wine
-# prefix of its own: installs silently (/S) for the current user, checks the
-# installed files, the Start-menu entry and the "Apps & features" entry;
-# starts the installed program, answers Question 1 and Question 2 from the
-# keyboard, checking that each box appears and closes again, ends it with
-# Ctrl+Q, and checks that it wrote no file; then uninstalls silently and checks
-# that the install folder, the entry and the shortcut are gone. Last the same
-# install and uninstall for all users (/AllUsers): Program Files and the
-# machine's entry; and the program started from the portable zip, unpacked.
+# prefix of its own and with plain `wine` (no DLL of this machine on the
+# path), as a user's machine has it: installs silently (/S) for the current
+# user, checks the installed files, the Start-menu entry and the "Apps &
+# features" entry; starts the installed program, answers Question 1 and
+# Question 2 from the keyboard, checking that each box appears and closes
+# again, ends it with Ctrl+Q, and checks that it wrote no file; then
+# uninstalls silently and checks that the install folder, the entry and the
+# shortcut are gone. Last the same install and uninstall for all users
+# (/AllUsers): Program Files and the machine's entry; and the program started
+# from the portable zip, unpacked.
 #   windows_installer_e2e.sh <Quenvara-<version>-win64-setup.exe> [screenshot.png]
 # The screenshot, when asked for, shows the window after both answers.
 set -euo pipefail
@@ -16,23 +18,17 @@ shot=${2:+$(realpath -m "$2")}
 here=$(cd "$(dirname "$0")" && pwd)
 # $work, the X server, the window manager and the windows' helpers.
 source "$here/session.sh"
-wine_run=$quenvara_root/tools/wine-run.sh
-
-wineserver=/usr/lib/wine/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
-
-export QUENVARA_WINEPREFIX=$work/prefix
-prefix=$QUENVARA_WINEPREFIX
-trap 'WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true; end_session' EXIT
-
-# Waits until no program of the prefix runs any more (the uninstaller, for
-# one, runs on from a copy of itself after the command has returned).
-prefix_idle() { WINEPREFIX=$prefix timeout "$1" "$wineserver" -w; }
+# $wine, $wineserver, prefix_idle (the uninstaller, for one, runs on from a
+# copy of itself after the command has returned), and a fresh prefix with no
+# DLL of this machine on the path: the installed program starts only from
+# what the installer put in place.
+source "$here/wine_session.sh"
+prefix=$WINEPREFIX
 
 # A value of the uninstall entry in the user's hive (HKLM as $2: the
 # machine's), or nothing.
 uninstall_value() {
-    "$wine_run" reg query "${2:-HKCU}\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvara" \
+    "$wine" reg query "${2:-HKCU}\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvara" \
         /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
 # A path of drive C: as a path of this machine.
@@ -44,11 +40,10 @@ unix_path() {
 start_xvfb 1280x800
 start_window_manager
 
-# The prefix is made on first use, without a display.
-"$wine_run" cmd /c exit 0 || fail "no Wine prefix could be made"
+make_prefix
 
 start=$SECONDS
-"$wine_run" "$setup" /S || fail "the silent install failed"
+"$wine" "$setup" /S || fail "the silent install failed"
 prefix_idle 60 || fail "the installer did not finish within a minute"
 echo "installed silently in $((SECONDS - start)) s"
 
@@ -93,7 +88,7 @@ answer() {
 }
 
 touch "$work/before-start"
-"$wine_run" "$location\\quenvara.exe" >"$work/program.log" 2>&1 &
+"$wine" "$location\\quenvara.exe" >"$work/program.log" 2>&1 &
 app=$!
 wait_until 60 window_shown || { cat "$work/program.log" >&2; fail "the installed program showed no window"; }
 main=$(windows | head -n 1)
@@ -125,7 +120,7 @@ quiet=$(uninstall_value QuietUninstallString)
 [[ $quiet == "\"$location\\uninstall.exe\" /CurrentUser /S _?=$location" ]] || fail "the quiet uninstall command is $quiet"
 # Started as a user would start it by hand, without _?=, the uninstaller runs
 # on from a copy in the temporary folder, which removes the uninstaller too.
-"$wine_run" "$location\\uninstall.exe" /CurrentUser /S || fail "the silent uninstall failed"
+"$wine" "$location\\uninstall.exe" /CurrentUser /S || fail "the silent uninstall failed"
 prefix_idle 60 || fail "the uninstaller did not finish within a minute"
 [ ! -e "$folder" ] || fail "the install folder is still there: $(find "$folder" | head -n 20)"
 [ -z "$(uninstall_value DisplayName)" ] || fail "the uninstall entry is still there"
@@ -133,7 +128,7 @@ prefix_idle 60 || fail "the uninstaller did not finish within a minute"
 echo "uninstalled silently: the folder, the entry and the shortcut are gone"
 
 # For all users: Program Files, the machine's entry and Start menu.
-"$wine_run" "$setup" /S /AllUsers || fail "the silent install for all users failed"
+"$wine" "$setup" /S /AllUsers || fail "the silent install for all users failed"
 prefix_idle 60 || fail "the installer for all users did not finish within a minute"
 location=$(uninstall_value InstallLocation HKLM)
 [[ $location == *'Program Files\Quenvara' ]] || fail "installed for all users in '$location', not in Program Files"
@@ -142,7 +137,7 @@ folder=$(unix_path "$location")
 [ -z "$(uninstall_value DisplayName)" ] || fail "an install for all users made an entry in the user's hive"
 shortcut=$(find "$prefix/drive_c/ProgramData" -path '*Start Menu/Programs/Quenvara.lnk' | head -n 1)
 [ -n "$shortcut" ] || fail "no Start-menu entry for all users"
-"$wine_run" "$location\\uninstall.exe" /AllUsers /S || fail "the silent uninstall for all users failed"
+"$wine" "$location\\uninstall.exe" /AllUsers /S || fail "the silent uninstall for all users failed"
 prefix_idle 60 || fail "the uninstaller for all users did not finish within a minute"
 [ ! -e "$folder" ] || fail "the install folder for all users is still there"
 [ -z "$(uninstall_value DisplayName HKLM)" ] || fail "the machine's uninstall entry is still there"
@@ -157,7 +152,7 @@ unzip -q "$zip_file" -d "$prefix/drive_c/portable" || fail "$zip_file does not u
 portable=$(find "$prefix/drive_c/portable" -name quenvara.exe | head -n 1)
 [ -n "$portable" ] || fail "no quenvara.exe in $zip_file"
 portable=${portable#"$prefix/drive_c/portable/"}
-"$wine_run" "C:\\portable\\${portable//\//\\}" >"$work/program.log" 2>&1 &
+"$wine" "C:\\portable\\${portable//\//\\}" >"$work/program.log" 2>&1 &
 app=$!
 wait_until 60 window_shown || { cat "$work/program.log" >&2; fail "the program from the zip showed no window"; }
 main=$(windows | head -n 1)
