@@ -180,9 +180,9 @@ class TSelections : public std::ranges::view_base {
         void Start(const std::vector<std::int64_t>& Sorted);
         // The rule set again, in the open, where the kind is a constant at
         // the call (see the range's constructors).
-        [[gnu::always_inline]] void Settle(int Kind, bool Square) {
-            if (steps::KnownAtTheCall(Kind)) {
-                Rule = RuleOf(Kind, Square);
+        [[gnu::always_inline]] void Settle(int AKind, bool Square) {
+            if (steps::KnownAtTheCall(AKind)) {
+                Rule = RuleOf(AKind, Square);
                 Ordering = Rule == TRule::Ordering;
             }
         }
