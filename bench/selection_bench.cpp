@@ -66,8 +66,9 @@ struct TTally {
 };
 
 // The selections of a kind through the range, Repeats times; Expected is the
-// number of one walk.
-void ThroughSelections(benchmark::State& State, int Kind, std::int64_t Expected) {
+// number of one walk. The kind is a constant at the call, as a program names
+// the kind it walks.
+template <int Kind> void ThroughSelections(benchmark::State& State, std::int64_t Expected) {
     const TSizes z = SizesOf(State);
     for (auto _ : State) {
         TTally t;
@@ -105,7 +106,7 @@ void EachSubsetByHand(std::vector<std::int64_t>& c, std::int64_t n, Visit Use) {
 constexpr std::int64_t SubsetsOf6In12 = 924;
 
 void SubsetsThroughSelections(benchmark::State& State) {
-    ThroughSelections(State, quenvara::skLexCombinations, SubsetsOf6In12);
+    ThroughSelections<quenvara::skLexCombinations>(State, SubsetsOf6In12);
 }
 
 void SubsetsByHand(benchmark::State& State) {
@@ -127,7 +128,7 @@ void SubsetsByHand(benchmark::State& State) {
 constexpr std::int64_t TenFactorial = 3628800;
 
 void OrderingsThroughSelections(benchmark::State& State) {
-    ThroughSelections(State, quenvara::skLexPermutations, TenFactorial);
+    ThroughSelections<quenvara::skLexPermutations>(State, TenFactorial);
 }
 
 // Every distinct ordering of the values, which start sorted, by
@@ -159,7 +160,7 @@ void OrderingsByNextPermutation(benchmark::State& State) {
 constexpr std::int64_t ArrangementsOf5In10 = 30240;
 
 void ArrangementsThroughSelections(benchmark::State& State) {
-    ThroughSelections(State, quenvara::skLexPermutations, ArrangementsOf5In10);
+    ThroughSelections<quenvara::skLexPermutations>(State, ArrangementsOf5In10);
 }
 
 // What a programmer writes without a library: each subset by the hand loop,
@@ -216,6 +217,41 @@ void MultisetByNextPermutation(benchmark::State& State) {
     ByNextPermutation(State, Multiset(SizesOf(State)), OrderingsOfFivePairs);
 }
 
+// ---- Every kind through the range ---------------------------------------------
+
+// One walk of a kind for a mid-size N and R, some 10^5 to 10^6 selections,
+// reported per selection, with the kind read at run time: every kind, so that
+// a change for the timed ones shows what it costs the others, and what a
+// kind unknown at the call costs.
+struct TKindSize {
+    std::int64_t Kind, N, R;
+};
+constexpr std::array<TKindSize, 10> EveryKind{{{quenvara::skLexCombinations, 24, 8},
+                                               {quenvara::skLexPermutations, 12, 6},
+                                               {quenvara::skRevLexCombinations, 24, 8},
+                                               {quenvara::skRevLexPermutations, 12, 6},
+                                               {quenvara::skColexCombinations, 24, 8},
+                                               {quenvara::skRevColexCombinations, 24, 8},
+                                               {quenvara::skLexTuples, 7, 7},
+                                               {quenvara::skRevLexTuples, 7, 7},
+                                               {quenvara::skLexMultisets, 14, 8},
+                                               {quenvara::skRevLexMultisets, 14, 8}}};
+
+void EachKind(benchmark::State& State) {
+    const auto kind = static_cast<int>(State.range(0));
+    const auto n = static_cast<std::uint16_t>(State.range(1));
+    const auto r = static_cast<std::uint16_t>(State.range(2));
+    const auto expected = static_cast<std::int64_t>(quenvara::SelectionCount(r, n, kind));
+    for (auto _ : State) {
+        TTally t;
+        for (std::span<const std::int64_t> s : quenvara::Selections(r, n, kind))
+            t.Visit(s);
+        if (t.Count != expected) Abort("a wrong number of selections");
+        t.Keep();
+    }
+    State.SetItemsProcessed(State.iterations() * expected);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +263,10 @@ int main(int argc, char** argv) {
     Register("Arrangements/Reference", ArrangementsBySubsetsAndNextPermutation, 10, 5, 10);
     Register("Multiset", MultisetThroughSelections, 5, 2, 10);
     Register("Multiset/Reference", MultisetByNextPermutation, 5, 2, 10);
+    auto* kinds = benchmark::RegisterBenchmark("Kind", EachKind)->ArgNames({"kind", "N", "R"});
+    for (const auto& [kind, n, r] : EveryKind)
+        kinds->Args({kind, n, r});
+    kinds->ComputeStatistics("min", FastestRun)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -299,19 +299,17 @@ std::vector<std::int64_t> NthSelection(std::uint64_t R, std::uint64_t N, int Kin
 
 // ---- The ranges -------------------------------------------------------------
 
-TSelections::TSelections(std::uint64_t AR, std::uint64_t AN, int AKind)
-    : R(AR), N(AN), Kind(AKind) {
+std::uint64_t TSelections::WholeCount(std::uint64_t R, std::uint64_t N, int Kind) {
     const TWide count = CheckedCount(R, N, Kind, "Selections");
     if (count == Beyond64)
         throw std::overflow_error("Selections: the number of selections for " + Asked(R, N, Kind) +
                                   " does not fit 64 bits; walk a part of them with "
                                   "Selections(R, N, Kind, From, To).");
-    To = static_cast<std::uint64_t>(count);
+    return static_cast<std::uint64_t>(count);
 }
 
-TSelections::TSelections(std::uint64_t AR, std::uint64_t AN, int AKind, std::uint64_t AFrom,
-                         std::uint64_t ATo)
-    : R(AR), N(AN), Kind(AKind), From(AFrom), To(ATo) {
+void TSelections::CheckPart(std::uint64_t R, std::uint64_t N, int Kind, std::uint64_t From,
+                            std::uint64_t To) {
     const TWide count = CheckedCount(R, N, Kind, "Selections");
     if (From > To || To > count)
         throw std::out_of_range("Selections: positions [" + std::to_string(From) + ", " +
@@ -363,39 +361,22 @@ TSelections::iterator& TSelections::iterator::operator=(iterator&& Other) noexce
     return *this;
 }
 
-TSelections::iterator TSelections::begin() const {
-    iterator it;
-    it.Left = To - From;
-    if (it.Left == 0) return it;
-    const TKind kind = KindOf(Kind);
-    it.R = static_cast<unsigned>(R);
-    it.N = static_cast<unsigned>(N);
+void TSelections::iterator::Start(std::uint64_t AR, std::uint64_t AN, int AKind,
+                                  std::uint64_t AFrom) {
+    const TKind kind = KindOf(AKind);
+    R = static_cast<unsigned>(AR);
+    N = static_cast<unsigned>(AN);
     const bool arrangement = kind.Shape == TShape::Arrangement;
-    it.Reserve(arrangement ? it.N : it.R);
-    if (From == 0)
-        PlaceFirst(it.C, R, N, kind);
+    Reserve(arrangement ? N : R);
+    if (AFrom == 0)
+        PlaceFirst(C, AR, AN, kind);
     else
-        Place(it.C, R, N, kind, From);
-    using enum iterator::TRule;
-    switch (kind.Shape) {
-    case TShape::Combination:
-        it.Rule = kind.Colex ? (kind.Reverse ? RevColexCombination : ColexCombination)
-                             : (kind.Reverse ? RevLexCombination : LexCombination);
-        break;
-    case TShape::Arrangement:
-        it.Rule = kind.Reverse ? RevLexArrangement : (R == N ? Ordering : LexArrangement);
-        it.Ordering = it.Rule == Ordering;
-        it.Next = kind.Reverse ? steps::FirstAfter(it.C, it.N, it.R, std::greater<>())
-                               : steps::FirstAfter(it.C, it.N, it.R, std::less<>());
-        break;
-    case TShape::Tuple:
-        it.Rule = kind.Reverse ? RevLexTuple : LexTuple;
-        break;
-    case TShape::Multiset:
-        it.Rule = kind.Reverse ? RevLexMultiset : LexMultiset;
-        break;
-    }
-    return it;
+        Place(C, AR, AN, kind, AFrom);
+    Rule = RuleOf(AKind, AR == AN);
+    Ordering = Rule == TRule::Ordering;
+    if (arrangement)
+        Next = kind.Reverse ? steps::FirstAfter(C, N, R, std::greater<>())
+                            : steps::FirstAfter(C, N, R, std::less<>());
 }
 
 // ---- Orderings of a multiset --------------------------------------------------
@@ -423,17 +404,11 @@ TMultisetPermutations::TMultisetPermutations(std::span<const std::int64_t> Value
     Sorted = std::move(sorted);
 }
 
-TMultisetPermutations::iterator TMultisetPermutations::begin() const {
-    iterator it;
-    it.Left = Count;
-    if (Count == 0) return it;
-    it.R = static_cast<unsigned>(Sorted->size());
-    it.N = it.R;
-    it.Rule = iterator::TRule::Ordering;
-    it.Ordering = true;
-    it.Reserve(it.R);
-    std::copy(Sorted->begin(), Sorted->end(), it.C + 1);
-    return it;
+void TSelections::iterator::Start(const std::vector<std::int64_t>& Sorted) {
+    R = static_cast<unsigned>(Sorted.size());
+    N = R;
+    Reserve(R);
+    std::copy(Sorted.begin(), Sorted.end(), C + 1);
 }
 
 } // namespace quenvara

@@ -802,6 +802,46 @@ TEST(SelectionsTest, EveryKindMatchesBruteForceWithEdgeArguments) {
             }
 }
 
+namespace {
+
+// The walks of one kind named as a constant where the range is made, as a
+// program usually writes it (the test above reads the kind at run time): the
+// whole walk and the walk in two parts, cut in the middle, for every N and R
+// of the brute force above.
+template <int Kind> void ExpectKindKnownAtTheCall() {
+    for (std::uint64_t n = 0; n <= 7; ++n)
+        for (std::uint64_t r = 0; r <= 8; ++r) {
+            if (std::pow(std::max<double>(static_cast<double>(n), 1), static_cast<double>(r)) >
+                50000)
+                continue;
+            SCOPED_TRACE(Case(Kind, static_cast<int>(n), static_cast<int>(r)));
+            const std::vector<Selection> expected =
+                ExactReference(Kind, static_cast<int>(n), static_cast<int>(r));
+            std::vector<Selection> whole;
+            for (std::span<const std::int64_t> s : quenvara::Selections(r, n, Kind))
+                whole.emplace_back(s.begin(), s.end());
+            ASSERT_EQ(whole, expected);
+            const std::uint64_t half = expected.size() / 2;
+            std::vector<Selection> parts;
+            for (std::span<const std::int64_t> s : quenvara::Selections(r, n, Kind, 0, half))
+                parts.emplace_back(s.begin(), s.end());
+            for (std::span<const std::int64_t> s :
+                 quenvara::Selections(r, n, Kind, half, expected.size()))
+                parts.emplace_back(s.begin(), s.end());
+            EXPECT_EQ(parts, expected);
+        }
+}
+
+template <int... Kinds> void ExpectKindsKnownAtTheCall(std::integer_sequence<int, Kinds...>) {
+    (ExpectKindKnownAtTheCall<Kinds>(), ...);
+}
+
+} // namespace
+
+TEST(SelectionsTest, EveryKindKnownAtTheCallMatchesBruteForce) {
+    ExpectKindsKnownAtTheCall(std::make_integer_sequence<int, quenvara::skRevLexMultisets + 1>{});
+}
+
 // The engine's adjusted cases, exact here: nothing is raised, reduced or cut.
 TEST(SelectionsTest, EdgeArgumentsGiveTheExactSelections) {
     struct Row {

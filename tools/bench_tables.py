@@ -173,6 +173,14 @@ def selection_tables(runs):
         lines += figures.row("MultisetPermutations of 1 1 2 2 3 3 4 4 5 5, 10 times (reference: "
                              "std::next_permutation over the same sorted vector)",
                              "Multiset/5/2/10", "Multiset/Reference/5/2/10")
+        kinds = sorted((name for name in figures.named(r"Kind/") if figures.ips[name] > 0),
+                       key=lambda name: int(re.match(r"Kind/kind:(\d+)", name).group(1)))
+        if kinds:
+            lines += ["", f"| Selections, each kind read at run time, {compiler} | ns per selection |",
+                      "| --- | --- |"]
+            for name in kinds:
+                kind = name[len("Kind/"):].replace("/", ", ")
+                lines.append(f"| {kind} | {1e9 / figures.ips[name]:.1f} |")
     return lines
 
 

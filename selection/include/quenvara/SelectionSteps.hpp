@@ -146,6 +146,17 @@ template <typename T> [[gnu::always_inline]] inline void Opaque(T& Value) {
 #endif
 }
 
+// Whether the optimiser knows Value as a constant where the function that
+// asks is inlined (false where it cannot tell).
+[[gnu::always_inline]] inline bool KnownAtTheCall(int Value) {
+#if defined(__GNUC__)
+    return __builtin_constant_p(Value);
+#else
+    (void)Value;
+    return false;
+#endif
+}
+
 // Reverses C[a..b] in place; written out, so that it stays inline in every
 // build (std::reverse is not always inlined under link-time optimisation).
 [[gnu::always_inline]] inline void Reverse(std::int64_t* C, std::size_t a, std::size_t b) {
@@ -160,7 +171,10 @@ template <typename T> [[gnu::always_inline]] inline void Opaque(T& Value) {
 // last two values, and are taken first. Answers false, with C unchanged, at
 // the last ordering, which needs Before(C[0], v) for every value v of C[1..n]
 // as a sentinel; a caller that never steps from the last ordering needs none.
-template <typename Before>
+// LastThree: the steps whose last ascent is third from the end written out
+// (a third of all steps of an ordering walk; rare where the arrangements step
+// their whole row, which keeps the shorter code).
+template <bool LastThree = true, typename Before>
 [[gnu::always_inline]] inline bool NextOrdering(std::int64_t* C, std::size_t n, Before Earlier) {
     std::int64_t* const before = C + (n - 1);
     std::int64_t* last = C + n;
@@ -173,6 +187,23 @@ template <typename Before>
     while (!Earlier(C[i], C[i + 1]))
         --i;
     if (i == 0) return false;
+    if (LastThree && i == n - 2) {
+        // A third of all steps: the last three a b c, with a before b and c
+        // not after b, become c a b where a comes before c, else b c a.
+        const std::int64_t a = C[i];
+        const std::int64_t b = C[i + 1];
+        const std::int64_t c = *last;
+        if (Earlier(a, c)) {
+            C[i] = c;
+            C[i + 1] = a;
+            *last = b;
+        } else {
+            C[i] = b;
+            C[i + 1] = c;
+            *last = a;
+        }
+        return true;
+    }
     std::size_t j = n;
     while (!Earlier(C[i], C[j]))
         --j;
@@ -208,7 +239,7 @@ template <typename Before>
         return;
     }
     Reverse(C, r + 1, n);
-    NextOrdering(C, n, Earlier);
+    NextOrdering<false>(C, n, Earlier);
     Next = FirstAfter(C, n, r, Earlier);
 }
 

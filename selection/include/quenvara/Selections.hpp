@@ -125,8 +125,9 @@ class TSelections : public std::ranges::view_base {
       private:
         friend class TSelections;
         friend class TMultisetPermutations;
-        // How each step is taken; chosen once, by begin().
-        enum class TRule : std::uint8_t {
+        // How each step is taken; chosen once, by begin(). Not a character
+        // type, which every store may alias.
+        enum class TRule : unsigned {
             LexCombination,
             RevLexCombination,
             ColexCombination,
@@ -141,8 +142,50 @@ class TSelections : public std::ranges::view_base {
         };
         static constexpr std::size_t InlineSlots = 32;
 
+        // The rule of a kind code (0..11, checked by the range), for a walk
+        // whose R equals its N (Square) or not.
+        static constexpr TRule RuleOf(int Kind, bool Square) {
+            switch (Kind) {
+            case skLexCombinations:
+                return TRule::LexCombination;
+            case skLexPermutations:
+                return Square ? TRule::Ordering : TRule::LexArrangement;
+            case skRevLexCombinations:
+                return TRule::RevLexCombination;
+            case skRevLexPermutations:
+                return TRule::RevLexArrangement;
+            case skColexCombinations:
+                return TRule::ColexCombination;
+            case skRevColexCombinations:
+                return TRule::RevColexCombination;
+            case skLexTuples:
+            case skLexTuplesAlt:
+                return TRule::LexTuple;
+            case skRevLexTuples:
+                return TRule::RevLexTuple;
+            case skLexMultisets:
+            case skLexMultisetsAlt:
+                return TRule::LexMultiset;
+            default:
+                return TRule::RevLexMultiset;
+            }
+        }
+
         // Slots for a row of Width values (C[0] and C[Width + 1] included).
         void Reserve(std::size_t Width);
+        // R, N, the rule, the row's slots, the selection at position From of
+        // a kind and, for the arrangement kinds, Next.
+        void Start(std::uint64_t AR, std::uint64_t AN, int AKind, std::uint64_t AFrom);
+        // R and N, the row's slots and the first ordering of sorted values.
+        void Start(const std::vector<std::int64_t>& Sorted);
+        // The rule set again, in the open, where the kind is a constant at
+        // the call (see the range's constructors).
+        [[gnu::always_inline]] void Settle(int AKind, bool Square) {
+            if (steps::KnownAtTheCall(AKind)) {
+                Rule = RuleOf(AKind, Square);
+                Ordering = Rule == TRule::Ordering;
+            }
+        }
 
         // Every rule inline, so that no call in a walk's loop keeps the
         // iterator's state out of registers; the rules a walk is usually
@@ -212,16 +255,41 @@ class TSelections : public std::ranges::view_base {
         bool Ordering = false;
     };
 
+    // The range's fields are set here, in the open, and the checks and the
+    // first row are calls that are not given the range. Where the kind is a
+    // constant at the call, as it usually is, begin() sets the iterator's
+    // rule again after its call, in the open: the compilers then know the
+    // rule in the walk's loop and drop the tests of the other rules from each
+    // step. A kind known only at run time leaves the loop as it was, with the
+    // rule from the call.
     TSelections() = default; // no selections
-    TSelections(std::uint64_t R, std::uint64_t N, int Kind);
-    TSelections(std::uint64_t R, std::uint64_t N, int Kind, std::uint64_t From, std::uint64_t To);
+    TSelections(std::uint64_t AR, std::uint64_t AN, int AKind)
+        : R(AR), N(AN), Kind(AKind), To(WholeCount(AR, AN, AKind)) {}
+    TSelections(std::uint64_t AR, std::uint64_t AN, int AKind, std::uint64_t AFrom,
+                std::uint64_t ATo)
+        : R(AR), N(AN), Kind(AKind), From(AFrom), To(ATo) {
+        CheckPart(AR, AN, AKind, AFrom, ATo);
+    }
 
-    iterator begin() const;
+    iterator begin() const {
+        iterator it;
+        if (To == From) return it;
+        it.Start(R, N, Kind, From);
+        it.Left = To - From;
+        it.Settle(Kind, R == N);
+        return it;
+    }
     std::default_sentinel_t end() const { return {}; }
     std::uint64_t size() const { return To - From; }
     bool empty() const { return To == From; }
 
   private:
+    // The count of all the selections; throws as above.
+    static std::uint64_t WholeCount(std::uint64_t R, std::uint64_t N, int Kind);
+    // Throws as above unless From <= To <= the count.
+    static void CheckPart(std::uint64_t R, std::uint64_t N, int Kind, std::uint64_t From,
+                          std::uint64_t To);
+
     std::uint64_t R = 0;
     std::uint64_t N = 0;
     int Kind = skLexCombinations;
@@ -259,7 +327,16 @@ class TMultisetPermutations : public std::ranges::view_base {
     TMultisetPermutations() = default; // no orderings
     explicit TMultisetPermutations(std::span<const std::int64_t> Values);
 
-    iterator begin() const;
+    // As TSelections::begin(), the rule set in the open after the first row.
+    iterator begin() const {
+        iterator it;
+        if (Count == 0) return it;
+        it.Start(*Sorted);
+        it.Left = Count;
+        it.Rule = iterator::TRule::Ordering;
+        it.Ordering = true;
+        return it;
+    }
     std::default_sentinel_t end() const { return {}; }
     std::uint64_t size() const { return Count; }
     bool empty() const { return Count == 0; }
